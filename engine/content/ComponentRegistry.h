@@ -1,0 +1,120 @@
+#pragma once
+// The component registry: how content names component types, their fields and the methods
+// that event bindings may call. Each type registers itself:
+//
+//   void CarControl::RegisterType() {
+//       engine::ComponentRegistry::Register<CarControl>("CarControl")
+//           .Field("carSpeed", &CarControl::carSpeed)
+//           .Field("hitzone", &CarControl::hitzone)        // Ref<Node>: a path in the prefab
+//           .Method("OnSwipeHandler", &CarControl::OnSwipeHandler);
+//   }
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <vector>
+
+#include "engine/content/FieldCodec.h"
+#include "engine/core/Component.h"
+#include "engine/core/Node.h"
+
+namespace engine {
+
+struct ComponentType {
+    struct FieldInfo {
+        std::string Name;
+        std::function<bool(Component&, const Json&, FieldContext&)> Read;
+        std::function<Json(const Component&, FieldContext&)> Write;
+    };
+    struct MethodInfo {
+        std::string Name;
+        std::function<void(Component&, const std::string&)> Call;
+    };
+
+    std::string Name;
+    std::type_index Type = typeid(void);
+    std::function<Component*(Node&)> Add;
+    std::vector<FieldInfo> Fields;
+    std::vector<MethodInfo> Methods;
+
+    const FieldInfo* FindField(std::string_view name) const;
+    const MethodInfo* FindMethod(std::string_view name) const;
+};
+
+template <class T>
+class ComponentTypeBuilder {
+public:
+    explicit ComponentTypeBuilder(ComponentType& type) : type(&type) {}
+
+    template <class V>
+    ComponentTypeBuilder& Field(std::string name, V T::*member) {
+        type->Fields.push_back({std::move(name),
+                                [member](Component& c, const Json& j, FieldContext& ctx) {
+                                    return FieldCodec<V>::Read(j, static_cast<T&>(c).*member, ctx);
+                                },
+                                [member](const Component& c, FieldContext& ctx) {
+                                    return FieldCodec<V>::Write(static_cast<const T&>(c).*member, ctx);
+                                }});
+        return *this;
+    }
+
+    // A field read and written through functions, for values that need work on assignment.
+    template <class V>
+    ComponentTypeBuilder& Property(std::string name, std::function<V(const T&)> get, std::function<void(T&, V)> set) {
+        type->Fields.push_back({std::move(name),
+                                [set](Component& c, const Json& j, FieldContext& ctx) {
+                                    V value{};
+                                    if (!FieldCodec<V>::Read(j, value, ctx)) return false;
+                                    set(static_cast<T&>(c), std::move(value));
+                                    return true;
+                                },
+                                [get](const Component& c, FieldContext& ctx) {
+                                    return FieldCodec<V>::Write(get(static_cast<const T&>(c)), ctx);
+                                }});
+        return *this;
+    }
+
+    ComponentTypeBuilder& Method(std::string name, void (T::*method)()) {
+        type->Methods.push_back({std::move(name), [method](Component& c, const std::string&) { (static_cast<T&>(c).*method)(); }});
+        return *this;
+    }
+    ComponentTypeBuilder& Method(std::string name, void (T::*method)(const std::string&)) {
+        type->Methods.push_back(
+            {std::move(name), [method](Component& c, const std::string& arg) { (static_cast<T&>(c).*method)(arg); }});
+        return *this;
+    }
+    ComponentTypeBuilder& Method(std::string name, void (T::*method)(std::string)) {
+        type->Methods.push_back(
+            {std::move(name), [method](Component& c, const std::string& arg) { (static_cast<T&>(c).*method)(arg); }});
+        return *this;
+    }
+
+private:
+    ComponentType* type;
+};
+
+class ComponentRegistry {
+public:
+    // Registers (or re-registers, replacing the fields) a type under its content name.
+    template <class T>
+    static ComponentTypeBuilder<T> Register(std::string name) {
+        static_assert(std::is_base_of_v<Component, T>);
+        ComponentType& type = Add(std::move(name), typeid(T));
+        if constexpr (std::is_default_constructible_v<T>) {
+            type.Add = [](Node& node) -> Component* { return node.AddComponent<T>(); };
+        }
+        return ComponentTypeBuilder<T>(type);
+    }
+
+    static const ComponentType* Find(std::string_view name);
+    static const ComponentType* Find(const Component& component);
+    // Calls a registered method by name; false (and one log line) when there is none.
+    static bool Invoke(Component& component, std::string_view method, const std::string& argument);
+
+private:
+    static ComponentType& Add(std::string name, std::type_index type);
+};
+
+} // namespace engine
