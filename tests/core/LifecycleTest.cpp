@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -115,6 +116,106 @@ TEST_F(LifecycleTest, ChildPathAndSiblings) {
     canvas->SetAsLastSibling();
     EXPECT_EQ(canvas->SiblingIndex(), 1);
     EXPECT_EQ(other->SiblingIndex(), 0);
+}
+
+TEST_F(LifecycleTest, EnableAndDisableFollowTheComponentSwitch) {
+    Node* n = world.CreateNode("n");
+    Recorder* r = n->AddComponent<Recorder>("a");
+    calls.clear();
+    r->SetEnabled(false);
+    world.Step(0.1f);
+    EXPECT_EQ(calls, std::vector<std::string>{"a.OnDisable"});
+    r->SetEnabled(true);
+    world.Step(0.1f);
+    EXPECT_EQ(calls, (std::vector<std::string>{"a.OnDisable", "a.OnEnable", "a.Start", "a.Update"}));
+}
+
+TEST_F(LifecycleTest, ADisabledComponentIsAwokenButNeverStarted) {
+    world.BeginBatch();
+    Node* n = world.CreateNode("n");
+    n->AddComponent<Recorder>("a")->SetEnabled(false);
+    world.EndBatch();
+    world.Step(0.1f);
+    EXPECT_EQ(calls, std::vector<std::string>{"a.Awake"});
+}
+
+TEST_F(LifecycleTest, ComponentAddedDuringUpdateStartsNextFrame) {
+    class Spawner : public Component {
+    public:
+        ENGINE_COMPONENT(Spawner)
+    protected:
+        void Update() override {
+            if (!done) GetNode().AddComponent<Recorder>("late");
+            done = true;
+        }
+        bool done = false;
+    };
+    world.CreateNode("n")->AddComponent<Spawner>();
+    world.Step(0.1f);
+    EXPECT_EQ(calls, (std::vector<std::string>{"late.Awake", "late.OnEnable"}));
+    world.Step(0.1f);
+    EXPECT_EQ(calls, (std::vector<std::string>{"late.Awake", "late.OnEnable", "late.Start", "late.Update"}));
+}
+
+TEST_F(LifecycleTest, DestroyingAComponentDisablesThenDestroysIt) {
+    Node* n = world.CreateNode("n");
+    Ref<Recorder> r = n->AddComponent<Recorder>("a");
+    world.Step(0.1f);
+    calls.clear();
+    world.Destroy(*r);
+    EXPECT_TRUE(r);
+    world.Step(0.1f); // still updates in the frame of the request
+    EXPECT_EQ(calls, (std::vector<std::string>{"a.Update", "a.OnDisable", "a.OnDestroy"}));
+    EXPECT_FALSE(r);
+    EXPECT_EQ(n->ComponentCount(), 0);
+}
+
+TEST_F(LifecycleTest, ClearSceneKeepsMarkedRoots) {
+    Ref<Node> kept = world.CreateNode("SingletonParent");
+    kept->SetKeepAcrossScenes(true);
+    Ref<Node> gone = world.CreateNode("Level");
+    world.ClearScene();
+    world.Step(0.1f);
+    EXPECT_TRUE(kept);
+    EXPECT_FALSE(gone);
+}
+
+TEST_F(LifecycleTest, QuitReachesEveryComponentEvenOnInactiveNodes) {
+    class QuitListener : public Component {
+    public:
+        ENGINE_COMPONENT(QuitListener)
+    protected:
+        void OnApplicationQuit() override { calls.push_back("quit"); }
+    };
+    world.CreateNode("a")->AddComponent<QuitListener>();
+    Node* b = world.CreateNode("b");
+    b->AddComponent<QuitListener>();
+    b->SetActive(false);
+    world.SendApplicationQuit();
+    EXPECT_EQ(calls, (std::vector<std::string>{"quit", "quit"}));
+}
+
+TEST_F(LifecycleTest, ReparentingUnderAnInactiveNodeDisables) {
+    Node* inactive = world.CreateNode("inactive");
+    inactive->SetActive(false);
+    Node* n = world.CreateNode("n");
+    n->AddComponent<Recorder>("a");
+    calls.clear();
+    n->SetParent(inactive);
+    EXPECT_FALSE(n->ActiveInHierarchy());
+    EXPECT_EQ(calls, std::vector<std::string>{"a.OnDisable"});
+}
+
+TEST_F(LifecycleTest, FindComponentSkipsInactiveAndDisabled) {
+    Node* a = world.CreateNode("a");
+    Recorder* first = a->AddComponent<Recorder>("first");
+    Node* b = world.CreateNode("b");
+    Recorder* second = b->AddComponent<Recorder>("second");
+    EXPECT_EQ(world.FindComponent<Recorder>(), first);
+    a->SetActive(false);
+    EXPECT_EQ(world.FindComponent<Recorder>(), second);
+    second->SetEnabled(false);
+    EXPECT_EQ(world.FindComponent<Recorder>(), nullptr);
 }
 
 } // namespace
