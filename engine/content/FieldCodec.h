@@ -94,16 +94,46 @@ struct FieldCodec<Color> {
     static Json Write(Color v, FieldContext&) { return Json::array({v.R, v.G, v.B, v.A}); }
 };
 
-// Enumerations as their integer.
+// Enumerations as their integer, or by name when the enum has EnumNames:
+//   template <> struct EnumNames<MeshShape> { static constexpr const char* Names[] = {"Box", "Sphere"}; };
+// (Names[i] is the name of the value i.)
+template <class E>
+struct EnumNames;
+
+template <class E>
+concept NamedEnum = requires { EnumNames<E>::Names; };
+
 template <class E>
 struct FieldCodec<E, std::enable_if_t<std::is_enum_v<E>>> {
     static bool Read(const Json& j, E& v, FieldContext& ctx) {
+        if constexpr (NamedEnum<E>) {
+            if (j.is_string()) {
+                const std::string text = j.get<std::string>();
+                int index = 0;
+                for (const char* name : EnumNames<E>::Names) {
+                    if (text == name) {
+                        v = static_cast<E>(index);
+                        return true;
+                    }
+                    ++index;
+                }
+                ctx.Error("unknown value \"" + text + "\"");
+                return false;
+            }
+        }
         int raw = 0;
         if (!FieldCodec<int>::Read(j, raw, ctx)) return false;
         v = static_cast<E>(raw);
         return true;
     }
-    static Json Write(E v, FieldContext&) { return static_cast<int>(v); }
+    static Json Write(E v, FieldContext&) {
+        if constexpr (NamedEnum<E>) {
+            int index = static_cast<int>(v);
+            int count = static_cast<int>(std::size(EnumNames<E>::Names));
+            if (index >= 0 && index < count) return EnumNames<E>::Names[index];
+        }
+        return static_cast<int>(v);
+    }
 };
 
 template <class V>

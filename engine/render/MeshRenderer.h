@@ -1,0 +1,43 @@
+#pragma once
+// What a node looks like: one simple shape with a colour. The renderer reads it; nothing else.
+
+#include "engine/content/FieldCodec.h"
+#include "engine/core/Component.h"
+#include "engine/core/Math.h"
+
+namespace engine {
+
+enum class MeshShape { Box, Sphere, Cylinder, Capsule, Plane, Cone };
+
+template <>
+struct EnumNames<MeshShape> {
+    static constexpr const char* Names[] = {"Box", "Sphere", "Cylinder", "Capsule", "Plane", "Cone"};
+};
+
+class MeshRenderer : public Component {
+public:
+    ENGINE_COMPONENT(MeshRenderer)
+
+    MeshShape Shape = MeshShape::Box;
+    Color BaseColor;
+    bool CastShadows = true;
+
+    static void RegisterType();
+};
+
+// The scene's sun: a directional light along the node's forward axis, plus an ambient term.
+class Light : public Component {
+public:
+    ENGINE_COMPONENT(Light)
+
+    Color LightColor;
+    float Intensity = 1;
+    Color Ambient{0.35f, 0.38f, 0.45f, 1};
+    bool Shadows = true;
+
+    static void RegisterType();
+};
+
+void RegisterRenderTypes();
+
+} // namespace engine
