@@ -92,7 +92,8 @@ Value ToValue(const T& value) {
         return value;
     } else if constexpr (IsVector<T>::value) {
         Value array = Value::array();
-        for (const auto& item : value) array.push_back(ToValue(item));
+        // The cast reads std::vector<bool>'s proxies as plain bools.
+        for (const auto& item : value) array.push_back(ToValue(static_cast<const typename T::value_type&>(item)));
         return array;
     } else {
         static_assert(Record<T>, "a JSON record member must be a number, bool, text, enum, record or vector");
@@ -110,8 +111,13 @@ struct Context {
 
     void Wrong(const std::string& pointer, const char* expected, const Value& found) {
         Clean = false;
-        Log::Error(std::string(Source) + ": " + (pointer.empty() ? "/" : pointer) + ": expected " + expected + ", found " +
-                   found.type_name());
+        std::string shown = found.type_name();
+        // Short scalars are shown too: "found number 2.5".
+        if (found.is_primitive() && !found.is_null()) {
+            const std::string text = found.dump(-1, ' ', false, Value::error_handler_t::replace);
+            shown += " " + (text.size() <= 40 ? text : text.substr(0, 37) + "...");
+        }
+        Log::Error(std::string(Source) + ": " + (pointer.empty() ? "/" : pointer) + ": expected " + expected + ", found " + shown);
     }
 };
 
@@ -181,8 +187,13 @@ void FromValue(const Value& in, T& value, const std::string& pointer, Context& c
             context.Wrong(pointer, "an array", in);
             return;
         }
-        T items(in.size());
-        for (size_t i = 0; i < in.size(); ++i) FromValue(in[i], items[i], pointer + "/" + std::to_string(i), context);
+        T items;
+        items.reserve(in.size());
+        for (size_t i = 0; i < in.size(); ++i) {
+            typename T::value_type item{};
+            FromValue(in[i], item, pointer + "/" + std::to_string(i), context);
+            items.push_back(std::move(item));
+        }
         value = std::move(items);
     } else {
         static_assert(Record<T>, "a JSON record member must be a number, bool, text, enum, record or vector");

@@ -16,10 +16,6 @@
 #include "engine/core/JsonRecord.h"
 #include "engine/core/Log.h"
 
-// Browser builds will keep the document in the browser's storage (IndexedDB through the
-// file system layer, synced after each save). Not written yet: under __EMSCRIPTEN__ this
-// code writes to the in-memory file system, which a page reload loses.
-
 namespace engine {
 
 namespace fs = std::filesystem;
@@ -38,6 +34,11 @@ std::unique_ptr<KeyValueFile>& DefaultSlot() {
 }
 
 std::string Errno() { return std::strerror(errno); }
+
+bool Exists(const fs::path& path) {
+    std::error_code ec;
+    return fs::exists(path, ec);
+}
 
 enum class ReadResult { Ok, Missing, Unreadable };
 
@@ -110,7 +111,7 @@ std::string UtcStamp() {
 fs::path MoveAside(const fs::path& file) {
     const std::string base = file.string() + ".corrupt-" + UtcStamp();
     fs::path target = base;
-    for (int n = 1; fs::exists(target); ++n) target = base + "-" + std::to_string(n);
+    for (int n = 1; Exists(target); ++n) target = base + "-" + std::to_string(n);
     if (std::rename(file.c_str(), target.c_str()) != 0) return {};
     return target;
 }
@@ -184,7 +185,7 @@ void KeyValueFile::Load() {
 
     if (read == ReadResult::Missing) {
         // A save that could not make a hard link may have stopped between its two renames.
-        if (fs::exists(backup) && readBackup()) {
+        if (Exists(backup) && readBackup()) {
             entries = std::move(*backupDocument);
             Log::Warning("KeyValueStore: " + file.string() + " is missing; read " + backup.string());
         }
@@ -270,12 +271,16 @@ bool KeyValueFile::Save() {
 
     if (Hook() && Hook()(temporary)) return fail("stopped by the test hook before the rename");
 
-    if (fs::exists(file) && !KeepBackup(file, folder / "store.json.bak")) {
+    if (Exists(file) && !KeepBackup(file, folder / "store.json.bak")) {
         return fail("cannot keep the backup store.json.bak (" + Errno() + ")");
     }
     if (std::rename(temporary.c_str(), file.c_str()) != 0) return fail("cannot rename " + temporary.string() + " (" + Errno() + ")");
     // The rename is durable only once the folder itself is on disk.
     if (!SyncFolder(folder)) Log::Warning("KeyValueStore: cannot flush the folder " + folder.string() + ": " + Errno());
+#ifdef __EMSCRIPTEN__
+    // Seam for browser storage: push the saved folder to the page's persistent storage here
+    // (IndexedDB behind the in-memory file system). A later issue; until then a reload loses it.
+#endif
     return true;
 }
 

@@ -1,5 +1,6 @@
 #include "engine/core/Random.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstring>

@@ -89,13 +89,16 @@ TEST(ApplicationTest, NamesRoundTripAndUnknownTextIsRejected) {
 }
 
 TEST(ApplicationTest, OverrideWinsOverTheEnvironment) {
+    const char* old = std::getenv("LC_ALL");
+    const std::string saved = old ? old : "";
     ::setenv("LC_ALL", "ja_JP.UTF-8", 1);
     EXPECT_EQ(Application::SystemLanguage(), SystemLanguage::Japanese);
     Application::SetSystemLanguage(SystemLanguage::ChineseTraditional);
     EXPECT_EQ(Application::SystemLanguage(), SystemLanguage::ChineseTraditional);
     Application::ClearSystemLanguage();
     EXPECT_EQ(Application::SystemLanguage(), SystemLanguage::Japanese);
-    ::unsetenv("LC_ALL");
+    if (old) ::setenv("LC_ALL", saved.c_str(), 1);
+    else ::unsetenv("LC_ALL");
 }
 
 TEST(ApplicationTest, PersistentDataPathFollowsXdgThenHome) {

@@ -62,6 +62,7 @@ struct Everything {
     std::vector<std::string> texts{"a"};
     std::vector<Sign> signs{Sign{3, true}};
     std::vector<std::vector<float>> grid{{1.5f}, {}};
+    std::vector<bool> flags{true};
 
     template <class V>
     void Visit(V& v) {
@@ -76,6 +77,7 @@ struct Everything {
         v("texts", texts);
         v("signs", signs);
         v("grid", grid);
+        v("flags", flags);
     }
 };
 
@@ -112,6 +114,7 @@ TEST(JsonRecordTest, EveryMemberKindRoundTrips) {
     out.texts = {"", "b"};
     out.signs = {Sign{1, false}, Sign{2, true}};
     out.grid = {{}, {0.5f, -2.0f}};
+    out.flags = {false, true, true};
     Everything in{};
     in.ints.clear();
     LogCapture log;
@@ -130,6 +133,7 @@ TEST(JsonRecordTest, EveryMemberKindRoundTrips) {
     EXPECT_EQ(in.signs[1].signDay, 2);
     EXPECT_TRUE(in.signs[1].signToday);
     EXPECT_EQ(in.grid, (std::vector<std::vector<float>>{{}, {0.5f, -2.0f}}));
+    EXPECT_EQ(in.flags, (std::vector<bool>{false, true, true}));
 }
 
 TEST(JsonRecordTest, FloatsAreWrittenInTheirShortestForm) {
@@ -194,7 +198,7 @@ TEST(JsonRecordTest, OneWrongMemberDoesNotStopTheOthers) {
     EXPECT_EQ(e.signs.size(), 1u);
     EXPECT_EQ(e.signs[0].signDay, 0);
     EXPECT_EQ(log.Count(LogLevel::Error), 3);
-    EXPECT_TRUE(log.Contains("cfg: /i:"));
+    EXPECT_TRUE(log.Contains("cfg: /i: expected an integer in range, found boolean true"));
     EXPECT_TRUE(log.Contains("cfg: /ints/1:"));
     EXPECT_TRUE(log.Contains("cfg: /signs/0/signDay:"));
 }

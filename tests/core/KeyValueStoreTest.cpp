@@ -201,6 +201,25 @@ TEST_F(KeyValueStoreTest, DamagedBackupToo) {
     EXPECT_EQ(Read(folder / "store.json.bak"), "{\"Data\": ");
 }
 
+TEST_F(KeyValueStoreTest, UnreadableFileIsNeverOverwritten) {
+    fs::create_directory(folder / "store.json");
+    LogCapture log;
+    auto store = KeyValueStore::Open(folder);
+    EXPECT_EQ(log.Count(LogLevel::Error), 1);
+    store->SetString("k", "v");
+    EXPECT_FALSE(store->Save());
+    EXPECT_EQ(log.Count(LogLevel::Error), 2);
+    EXPECT_TRUE(fs::is_directory(folder / "store.json"));
+}
+
+TEST_F(KeyValueStoreTest, MissingFileWithABackupReadsTheBackup) {
+    // What a save leaves if it stopped between moving the old file away and renaming the new one.
+    Write(folder / "store.json.bak", "{\"Data\": \"last good\"}");
+    LogCapture log;
+    EXPECT_EQ(KeyValueStore::Open(folder)->GetString("Data"), "last good");
+    EXPECT_EQ(log.Count(LogLevel::Warning), 1);
+}
+
 TEST_F(KeyValueStoreTest, StaticFacadeUsesTheDefaultStore) {
     KeyValueStore::SetDefault(KeyValueStore::Open(folder));
     KeyValueStore::SetString("Data", "x");
