@@ -185,9 +185,13 @@ void KeyValueFile::Load() {
 
     if (read == ReadResult::Missing) {
         // A save that could not make a hard link may have stopped between its two renames.
-        if (Exists(backup) && readBackup()) {
+        if (!Exists(backup)) return;
+        if (readBackup()) {
             entries = std::move(*backupDocument);
             Log::Warning("KeyValueStore: " + file.string() + " is missing; read " + backup.string());
+        } else {
+            Log::Error("KeyValueStore: " + file.string() + " is missing and " + backup.string() + " is damaged (" + backupWhy +
+                       "); starting empty");
         }
         return;
     }
