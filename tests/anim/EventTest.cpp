@@ -59,11 +59,17 @@ TEST(AnimationEvents, EventAtZeroFiresWhenTheStateStartsFromZero) {
 
 TEST(AnimationEvents, PlayPastAnEventDoesNotFireIt) {
     Rig rig;
-    PlayOnly(rig, Clip("Come", 1, {{0.25f, "early"}, {0.5f, "half"}, {0.9f, "ComeEnd"}}), false);
+    PlayOnly(rig, Clip("Come", 1, {{0.25f, "early"}, {0.5f, "half"}, {1.0f, "ComeEnd"}}), false);
     rig.animator->Play("S", 0, 0.5f);
     rig.Steps(4);
     // The start time belongs to the first window: an event exactly there fires.
     EXPECT_EQ(rig.log->Texts(), (Texts{"half", "ComeEnd"}));
+
+    // Started beyond the end of a non-looping clip: even its last event lies before the start.
+    rig.log->Events.clear();
+    rig.animator->Play("S", 0, 1.5f);
+    rig.Steps(2);
+    EXPECT_TRUE(rig.log->Events.empty());
 }
 
 TEST(AnimationEvents, LoopingClipFiresOnEveryPassAndAcrossTheBoundary) {
