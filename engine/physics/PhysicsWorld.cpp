@@ -23,6 +23,7 @@ struct PhysicsWorld::Entry {
     WorldShape Shape;
     Aabb Bounds;
     std::vector<int> Partners; // overlapping slots, sorted; each pair is listed on both sides
+    bool Trigger = false;      // the collider's flag, kept here for the queries' sake
     bool Dirty = false;
 };
 
@@ -79,6 +80,7 @@ void PhysicsWorld::Add(Collider& collider) {
     e.Matrix = e.OwnerNode->LocalToWorld();
     e.Shape = collider.PlaceShape(e.Matrix);
     e.Bounds = e.Shape.Bounds();
+    e.Trigger = collider.IsTrigger();
     hash.Set(slot, e.Bounds);
     MarkDirty(slot);
 }
@@ -108,6 +110,7 @@ void PhysicsWorld::ShapeChanged(Collider& collider) {
     e.Matrix = e.OwnerNode->LocalToWorld();
     e.Shape = collider.PlaceShape(e.Matrix);
     e.Bounds = e.Shape.Bounds();
+    e.Trigger = collider.IsTrigger();
     hash.Set(collider.slot, e.Bounds);
     MarkDirty(collider.slot);
 }
@@ -195,12 +198,11 @@ void PhysicsWorld::Unpair(int a, int b) {
 
 void PhysicsWorld::FindPairs(int slot, std::vector<Event>& events) {
     Entry& e = entries[static_cast<size_t>(slot)];
-    bool trigger = e.Owner->IsTrigger();
     std::vector<int> found;
     hash.Query(e.Bounds, [&](int other) {
         if (other == slot) return;
         const Entry& o = entries[static_cast<size_t>(other)];
-        if (!o.Owner || (!trigger && !o.Owner->IsTrigger())) return;
+        if (!o.Owner || (!e.Trigger && !o.Trigger)) return;
         if (!e.Bounds.Overlaps(o.Bounds) || !ShapesOverlap(e.Shape, o.Shape)) return;
         found.push_back(other);
     });
@@ -287,9 +289,12 @@ void PhysicsWorld::Step(float deltaTime) {
 
 // ---- ray casts ----------------------------------------------------------------------------
 
-bool PhysicsWorld::Accepts(const Collider& collider, int layerMask, QueryTriggerInteraction rule) const {
-    if (!LayerInMask(collider.GetNode().Layer(), layerMask)) return false;
-    if (!collider.IsTrigger()) return true;
+bool PhysicsWorld::Accepts(const Entry& e, int layerMask, bool hitTriggers) const {
+    return e.Owner && (hitTriggers || !e.Trigger) && LayerInMask(e.OwnerNode->Layer(), layerMask);
+}
+
+namespace {
+bool HitsTriggers(QueryTriggerInteraction rule) {
     switch (rule) {
     case QueryTriggerInteraction::Collide: return true;
     case QueryTriggerInteraction::Ignore: return false;
@@ -298,7 +303,6 @@ bool PhysicsWorld::Accepts(const Collider& collider, int layerMask, QueryTrigger
     return Physics::QueriesHitTriggers();
 }
 
-namespace {
 bool NormalizeRay(Vec3& direction, float maxDistance) {
     if (!(maxDistance >= 0)) return false;
     float length = glm::length(direction);
@@ -321,11 +325,12 @@ bool PhysicsWorld::Raycast(Vec3 origin, Vec3 direction, float maxDistance, int l
     if (hit) *hit = RaycastHit{};
     if (!NormalizeRay(direction, maxDistance)) return false;
     SyncTransforms();
+    bool hitTriggers = HitsTriggers(rule);
     RaycastHit best;
     float cutoff = maxDistance;
     hash.Ray(origin, direction, maxDistance, cutoff, [&](int id) {
         const Entry& e = entries[static_cast<size_t>(id)];
-        if (!e.Owner || !Accepts(*e.Owner, layerMask, rule)) return;
+        if (!Accepts(e, layerMask, hitTriggers)) return;
         RaycastHit h;
         if (!RayHitsShape(e.Shape, origin, direction, cutoff, h.Distance, h.Normal)) return;
         h.Collider = e.Owner;
@@ -345,10 +350,11 @@ std::vector<RaycastHit> PhysicsWorld::RaycastAll(Vec3 origin, Vec3 direction, fl
     std::vector<RaycastHit> hits;
     if (!NormalizeRay(direction, maxDistance)) return hits;
     SyncTransforms();
+    bool hitTriggers = HitsTriggers(rule);
     float cutoff = maxDistance;
     hash.Ray(origin, direction, maxDistance, cutoff, [&](int id) {
         const Entry& e = entries[static_cast<size_t>(id)];
-        if (!e.Owner || !Accepts(*e.Owner, layerMask, rule)) return;
+        if (!Accepts(e, layerMask, hitTriggers)) return;
         RaycastHit h;
         if (!RayHitsShape(e.Shape, origin, direction, maxDistance, h.Distance, h.Normal)) return;
         h.Collider = e.Owner;

@@ -71,7 +71,7 @@ private:
     void FindPairs(int slot, std::vector<Event>& events);
     void Unpair(int slot, int partner);
     bool Paired(int a, int b) const;
-    bool Accepts(const Collider& collider, int layerMask, QueryTriggerInteraction rule) const;
+    bool Accepts(const Entry& entry, int layerMask, bool hitTriggers) const;
     void Deliver(const Event& event);
     bool InPlay(const Ref<Collider>& collider) const;
 

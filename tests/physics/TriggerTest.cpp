@@ -313,3 +313,40 @@ TEST_F(TriggerTest, StillCollidersAreNotReadAgain) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(TriggerTest, DestroyedCollidersLeaveTheirPairsAndTheirPlaceIsTakenCleanly) {
+    Node* zone = Body("zone", {0, 0, 0}, true);
+    Node* doomed = Body("doomed", {0.5f, 0, 0}, false);
+    world.Destroy(*doomed); // asked before the step: the step already leaves it out
+    Frames(1);
+    EXPECT_TRUE(events.empty());
+    EXPECT_EQ(world.GetService<PhysicsWorld>().ColliderCount(), 1);
+
+    Node* student = Body("student", {0.5f, 0, 0}, false);
+    Frames(1);
+    world.Destroy(*student);
+    Frames(1);
+    // A newcomer takes the freed place in the physics world; it inherits no pair.
+    Body("newcomer", {-0.5f, 0, 0}, false);
+    Frames(1);
+    EXPECT_EQ(events, (std::vector<std::string>{"student<zone", "zone<student", "newcomer<zone", "zone<newcomer"}));
+    zone->SetPosition({0.2f, 0, 0}); // still overlapping the newcomer: nothing new
+    Frames(1);
+    EXPECT_EQ(events.size(), 4u);
+}
+
+TEST_F(TriggerTest, ManyMovesBetweenStepsAreStillNoticed) {
+    // More moves than the physics world lists one by one: it then compares every collider.
+    Body("school", {10, 0, 0}, true);
+    Node* bus = Body("bus", {0, 0, 0}, false);
+    Node* scenery = world.CreateNode("scenery");
+    Frames(1);
+    for (int i = 0; i < 20000; ++i) scenery->SetPosition({static_cast<float>(i), 0, 0});
+    bus->SetPosition({9.5f, 0, 0});
+    Frames(1);
+    EXPECT_EQ(events, (std::vector<std::string>{"bus<school", "school<bus"}));
+}
+
+} // namespace
