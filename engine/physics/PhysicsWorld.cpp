@@ -303,8 +303,12 @@ bool HitsTriggers(QueryTriggerInteraction rule) {
     return Physics::QueriesHitTriggers();
 }
 
-bool NormalizeRay(Vec3& direction, float maxDistance) {
+bool NormalizeRay(Vec3 origin, Vec3& direction, float maxDistance) {
     if (!(maxDistance >= 0)) return false;
+    if (!std::isfinite(origin.x) || !std::isfinite(origin.y) || !std::isfinite(origin.z)) {
+        Log::Error("Physics: a ray cast needs a finite origin");
+        return false;
+    }
     float length = glm::length(direction);
     if (!(length > 1e-12f) || !std::isfinite(length)) {
         Log::Error("Physics: a ray cast needs a direction that is not zero");
@@ -323,7 +327,7 @@ bool Nearer(const RaycastHit& a, const RaycastHit& b) {
 bool PhysicsWorld::Raycast(Vec3 origin, Vec3 direction, float maxDistance, int layerMask,
                            QueryTriggerInteraction rule, RaycastHit* hit) {
     if (hit) *hit = RaycastHit{};
-    if (!NormalizeRay(direction, maxDistance)) return false;
+    if (!NormalizeRay(origin, direction, maxDistance)) return false;
     SyncTransforms();
     bool hitTriggers = HitsTriggers(rule);
     RaycastHit best;
@@ -348,7 +352,7 @@ bool PhysicsWorld::Raycast(Vec3 origin, Vec3 direction, float maxDistance, int l
 std::vector<RaycastHit> PhysicsWorld::RaycastAll(Vec3 origin, Vec3 direction, float maxDistance, int layerMask,
                                                  QueryTriggerInteraction rule) {
     std::vector<RaycastHit> hits;
-    if (!NormalizeRay(direction, maxDistance)) return hits;
+    if (!NormalizeRay(origin, direction, maxDistance)) return hits;
     SyncTransforms();
     bool hitTriggers = HitsTriggers(rule);
     float cutoff = maxDistance;

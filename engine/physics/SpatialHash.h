@@ -155,7 +155,7 @@ void SpatialHash::Ray(Vec3 origin, Vec3 direction, float maxDistance, float& cut
     for (;;) {
         VisitCell(cell[0], cell[1], cell[2], visit);
         int axis = tNext[0] < tNext[1] ? (tNext[0] < tNext[2] ? 0 : 2) : (tNext[1] < tNext[2] ? 1 : 2);
-        if (tNext[axis] > std::min(maxDistance, cutoff)) return;
+        if (tNext[axis] > std::min(maxDistance, cutoff) || step[axis] == 0) return;
         cell[axis] += step[axis];
         if (cell[axis] < boundsMin[axis] || cell[axis] > boundsMax[axis]) return;
         tNext[axis] += tDelta[axis];

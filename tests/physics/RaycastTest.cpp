@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <random>
 #include <string>
 
@@ -181,6 +182,8 @@ TEST_F(RaycastTest, BadRaysFindNothing) {
     EXPECT_EQ(hit.Distance, 0);
     EXPECT_TRUE(log.Contains("direction"));
     EXPECT_FALSE(Physics::Raycast({0, 0, -5}, {0, 0, 1}, -1));
+    EXPECT_FALSE(Physics::Raycast({std::nanf(""), 0, -5}, {0, 0, 1}));
+    EXPECT_TRUE(log.Contains("finite"));
     EXPECT_TRUE(Physics::RaycastAll({0, 0, -5}, {0, 0, 0}).empty());
 }
 
