@@ -350,3 +350,26 @@ TEST_F(TriggerTest, ManyMovesBetweenStepsAreStillNoticed) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(TriggerTest, VolumesFarLargerThanACellPairLikeAnyOther) {
+    Node* town = Body("town", {0, 0, 0}, true);
+    town->GetComponent<BoxCollider>()->SetSize({200, 1, 200});
+    Node* bus = Body("bus", {90, 0, -90}, false);
+    Node* other = Body("other", {-50, 0, 50}, false, true);
+    Frames(1);
+    EXPECT_EQ(events, (std::vector<std::string>{"town<bus", "bus<town", "town<other", "other<town"}));
+    events.clear();
+    bus->SetPosition({101, 0, -90});
+    Frames(1);
+    EXPECT_EQ(events, (std::vector<std::string>{"bus>town", "town>bus"}));
+    events.clear();
+    world.Destroy(*other);
+    town->SetPosition({0, 0, 5}); // a big volume moving: every neighbour looked at again
+    bus->SetPosition({99, 0, -90});
+    Frames(1);
+    EXPECT_EQ(events, (std::vector<std::string>{"town<bus", "bus<town"}));
+}
+
+} // namespace
