@@ -121,7 +121,7 @@ BENCHMARK(BM_HundredLongRays)->Unit(benchmark::kMicrosecond);
 
 // No end and walls only: rays that find nothing cross the whole town.
 void BM_HundredEndlessRays(benchmark::State& state) {
-    RunRays(state, Unlimited, 1 << 20, QueryTriggerInteraction::Ignore);
+    RunRays(state, InfiniteDistance, 1 << 20, QueryTriggerInteraction::Ignore);
 }
 BENCHMARK(BM_HundredEndlessRays)->Unit(benchmark::kMicrosecond);
 

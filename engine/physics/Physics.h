@@ -17,10 +17,10 @@ class Physics {
 public:
     // The nearest collider along the ray within maxDistance, on a layer of layerMask, with
     // triggers seen as `rule` says. `hit` (optional) is filled on a hit and cleared otherwise.
-    static bool Raycast(Vec3 origin, Vec3 direction, float maxDistance = Unlimited, int layerMask = AllLayers,
+    static bool Raycast(Vec3 origin, Vec3 direction, float maxDistance = InfiniteDistance, int layerMask = AllLayers,
                         QueryTriggerInteraction rule = QueryTriggerInteraction::UseGlobal, RaycastHit* hit = nullptr);
     // Every collider along the ray, nearest first.
-    static std::vector<RaycastHit> RaycastAll(Vec3 origin, Vec3 direction, float maxDistance = Unlimited,
+    static std::vector<RaycastHit> RaycastAll(Vec3 origin, Vec3 direction, float maxDistance = InfiniteDistance,
                                               int layerMask = AllLayers,
                                               QueryTriggerInteraction rule = QueryTriggerInteraction::UseGlobal);
 

@@ -15,7 +15,7 @@ enum class QueryTriggerInteraction { UseGlobal, Collide, Ignore };
 
 // A mask holds layer L as the bit 1 << L; layers run from 0 to 31.
 inline constexpr int AllLayers = ~0;
-inline constexpr float Unlimited = std::numeric_limits<float>::infinity();
+inline constexpr float InfiniteDistance = std::numeric_limits<float>::infinity();
 
 struct RaycastHit {
     engine::Collider* Collider = nullptr;

@@ -32,7 +32,7 @@ protected:
         return box;
     }
 
-    std::string Hit(Vec3 origin, Vec3 direction, float maxDistance = Unlimited, int mask = AllLayers,
+    std::string Hit(Vec3 origin, Vec3 direction, float maxDistance = InfiniteDistance, int mask = AllLayers,
                     QueryTriggerInteraction rule = QueryTriggerInteraction::UseGlobal) {
         RaycastHit hit;
         if (!Physics::Raycast(origin, direction, maxDistance, mask, rule, &hit)) return "none";
@@ -219,8 +219,8 @@ TEST_F(RaycastTest, AgreesWithTestingEveryColliderInARandomTown) {
     for (int r = 0; r < 500; ++r) {
         Vec3 origin{place(random), place(random) * 0.2f, place(random)};
         Vec3 direction = glm::normalize(Vec3{unit(random) - 0.5f, (unit(random) - 0.5f) * 0.3f, unit(random) - 0.5f});
-        float reach = r % 2 ? Unlimited : unit(random) * 30;
-        float bestDistance = Unlimited;
+        float reach = r % 2 ? InfiniteDistance : unit(random) * 30;
+        float bestDistance = InfiniteDistance;
         Collider* best = nullptr;
         size_t count = 0;
         for (Collider* c : all) {
