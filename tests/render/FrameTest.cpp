@@ -59,7 +59,8 @@ TEST(Frame, TheShapesAreDrawnWhereTheCameraSaysTheyAre) {
         {"blue sphere", {3, 0.5f, 0}, [](Color c) { return c.B > 0.5f && c.R < 0.2f; }},
         {"green ground", {0, 0, -6}, [](Color c) { return c.G > c.R + 0.1f && c.G > c.B + 0.1f; }},
         {"yellow bus", {0, 0.5f, -3}, Yellow},
-        {"sky", {0, 20, 200}, [](Color c) { return c.B > 0.8f && c.R < 0.7f; }},
+        // Beyond the ground's far edge, 15 degrees below the horizon.
+        {"sky", {0, -45.6f, 190}, [](Color c) { return c.B > 0.8f && c.R < 0.7f; }},
     };
     for (const Case& c : cases) {
         Vec2 p = OnScreen(c.At);

@@ -38,17 +38,17 @@ inline bool HaveDisplay() { return std::getenv("DISPLAY") && *std::getenv("DISPL
     if (!rendertest::HaveDisplay()) GTEST_SKIP() << "no X display and no xvfb-run: install xvfb and xauth " \
                                                     "(tools/install-deps.sh) to run the window tests"
 
-struct Run {
+struct GameRun {
     int Code = -1;
     double Seconds = 0;
 };
 
 // `schoolrun ARGS` with a window; environment assignments ("ALSOFT_CONF=...") go in front.
-inline Run RunGame(const std::string& args, const std::string& environment = "") {
+inline GameRun RunGame(const std::string& args, const std::string& environment = "") {
     std::string command = environment + " " + Program().string() + " --quiet " + args + " 2>&1";
     auto start = std::chrono::steady_clock::now();
     int status = std::system(command.c_str());
-    Run r;
+    GameRun r;
     r.Seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     r.Code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return r;

@@ -13,6 +13,7 @@
 
 #include "engine/assets/AssetLoaders.h"
 #include "engine/assets/TrueTypeFont.h"
+#include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/openal/OpenALBackend.h"
 #include "engine/content/LayerSettings.h"
@@ -78,6 +79,7 @@ void RegisterEngineTypes() {
     RegisterFxTypes();
     RegisterCameraTypes();
     RegisterAudioTypes();
+    RegisterAudioLoaders();
     RegisterInputTypes();
     RegisterAssetLoaders();
     RegisterHeadlessHostTypes();
