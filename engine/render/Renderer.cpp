@@ -23,7 +23,7 @@ namespace engine {
 namespace {
 
 constexpr int ShapeCount = 6;
-constexpr int ShadowSize = 2048;
+constexpr int ShadowSize = 1024;
 // Shadows are drawn for this far around the camera's point of interest.
 constexpr float ShadowReach = 60;
 

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
+#include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -72,6 +74,13 @@ bool ParseSize(const std::string& text, int& width, int& height) {
         return !t.empty() && ec == std::errc() && end == t.data() + t.size() && out >= 64 && out <= 8192;
     };
     return whole(std::string_view(text).substr(0, x), width) && whole(std::string_view(text).substr(x + 1), height);
+}
+
+// For bench/startup.sh: the wall-clock time of the first presented frame.
+void ReportFirstFrame() {
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    std::fprintf(stderr, "first-frame %lld\n", static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec);
 }
 
 void RegisterEngineTypes() {
@@ -346,6 +355,7 @@ int DesktopHost::Run() {
         bool lastFrame = (o.Frames && frame >= *o.Frames) || world->QuitRequested();
         if (lastFrame && !options.Screenshot.empty()) WritePng(window->Draw.ReadPixels(fw, fh), options.Screenshot);
         glfwSwapBuffers(window->Handle);
+        if (frame == 1 && std::getenv("SCHOOLRUN_FIRST_FRAME")) ReportFirstFrame();
         if (world->QuitRequested()) break;
     }
     world->SendApplicationQuit();
