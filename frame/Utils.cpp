@@ -1,6 +1,8 @@
 #include "frame/Utils.h"
 
+#include "engine/core/Camera.h"
 #include "engine/core/Log.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/core/World.h"
 #include "frame/StaticState.h"
 
@@ -127,6 +129,17 @@ void Utils::ChangeLayer(engine::Node* _trans, std::string_view _layerName) {
 #else
     engine::Log::Error("ChangeLayer: the layer table is not available (\"" + std::string(_layerName) + "\")");
 #endif
+}
+
+engine::Vec2 Utils::WorldToUIPosition(const engine::RectTransform* _canvasRect, const engine::Camera* _camera, engine::Vec3 _worldPosition) {
+    if (!_canvasRect || !_camera) return {0, 0};
+    engine::Vec3 viewport = _camera->WorldToViewportPoint(_worldPosition);
+    if (viewport.z < 0) {
+        viewport.x = -viewport.x;
+        viewport.y = -viewport.y;
+    }
+    engine::Rectangle rect = _canvasRect->Rect();
+    return {viewport.x * rect.Width, viewport.y * rect.Height};
 }
 
 void Utils::PrintIntArray(const std::vector<int>& arr) {
