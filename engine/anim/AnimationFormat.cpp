@@ -215,7 +215,14 @@ void ReadClipBody(const Json& j, AnimationClip& clip, Reader& r) {
     r.Array(j, "events", [&](const Json& e) {
         if (!r.Object(e, {"time", "text"})) return;
         AnimationEvent event;
-        if (r.Member(e, "time", event.Time, true) && r.Member(e, "text", event.Text, true)) clip.Events.push_back(event);
+        if (!r.Member(e, "time", event.Time, true) || !r.Member(e, "text", event.Text, true)) return;
+        if (event.Time < 0 || (clip.Length > 0 && event.Time > clip.Length)) {
+            r.Push("time");
+            r.Error("an event must lie within the clip, 0 to its length");
+            r.Pop();
+            return;
+        }
+        clip.Events.push_back(event);
     });
     clip.Prepare();
 }

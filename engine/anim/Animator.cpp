@@ -208,11 +208,11 @@ void Animator::Collect(const AnimationClip& clip, bool loop, double from, double
     };
     const double length = clip.Length;
     if (!loop || length <= 0) {
-        const double lo = std::min(from, length);
-        const double hi = std::min(to, length);
+        // Held at the end: nothing past it fires, and a start beyond it fires nothing either.
+        const double hi = std::min(to, std::max(length, 0.0));
         for (const AnimationEvent& e : clip.Events) {
             const double t = e.Time;
-            if ((includeStart ? t >= lo : t > lo) && t <= hi) add(t, e);
+            if ((includeStart ? t >= from : t > from) && t <= hi) add(t, e);
         }
         return;
     }

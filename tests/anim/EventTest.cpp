@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "AnimTestKit.h"
 #include "engine/anim/AnimationSystem.h"
 
@@ -57,11 +59,17 @@ TEST(AnimationEvents, EventAtZeroFiresWhenTheStateStartsFromZero) {
 
 TEST(AnimationEvents, PlayPastAnEventDoesNotFireIt) {
     Rig rig;
-    PlayOnly(rig, Clip("Come", 1, {{0.25f, "early"}, {0.5f, "half"}, {0.9f, "ComeEnd"}}), false);
+    PlayOnly(rig, Clip("Come", 1, {{0.25f, "early"}, {0.5f, "half"}, {1.0f, "ComeEnd"}}), false);
     rig.animator->Play("S", 0, 0.5f);
     rig.Steps(4);
     // The start time belongs to the first window: an event exactly there fires.
     EXPECT_EQ(rig.log->Texts(), (Texts{"half", "ComeEnd"}));
+
+    // Started beyond the end of a non-looping clip: even its last event lies before the start.
+    rig.log->Events.clear();
+    rig.animator->Play("S", 0, 1.5f);
+    rig.Steps(2);
+    EXPECT_TRUE(rig.log->Events.empty());
 }
 
 TEST(AnimationEvents, LoopingClipFiresOnEveryPassAndAcrossTheBoundary) {
@@ -175,5 +183,33 @@ TEST(AnimationEvents, DestroyedAnimatorLeavesTheSystem) {
     rig.Steps(2);
     EXPECT_EQ(rig.world.GetService<AnimationSystem>().AnimatorCount(), 0);
 }
+
+struct Cadence {
+    float Dt;
+    int Frames;
+    float Speed;
+};
+
+class LoopCadence : public ::testing::TestWithParam<Cadence> {};
+
+// However the frames fall, a looping clip's events alternate and each crossing fires once.
+TEST_P(LoopCadence, EveryCrossingFiresExactlyOnce) {
+    const Cadence& c = GetParam();
+    Rig rig;
+    PlayOnly(rig, Clip("Loop", 1, {{0, "top"}, {0.5f, "half"}}), true);
+    rig.animator->Speed = c.Speed;
+    rig.Steps(c.Frames, c.Dt);
+    const double played = static_cast<double>(c.Dt) * c.Frames * c.Speed;
+    const size_t tops = static_cast<size_t>(std::floor(played)) + 1;
+    const size_t halves = static_cast<size_t>(std::floor(played - 0.5)) + 1;
+    const Texts heard = rig.log->Texts();
+    ASSERT_EQ(heard.size(), tops + halves) << "played " << played;
+    for (size_t i = 0; i < heard.size(); ++i) EXPECT_EQ(heard[i], i % 2 == 0 ? "top" : "half") << i;
+}
+
+INSTANTIATE_TEST_SUITE_P(Animation, LoopCadence,
+                         ::testing::Values(Cadence{0.1f, 37, 1}, Cadence{0.016f, 200, 1}, Cadence{0.3f, 11, 1},
+                                           Cadence{1.0f / 3, 10, 1}, Cadence{0.07f, 51, 1}, Cadence{0.02f, 90, 1.7f},
+                                           Cadence{0.25f, 9, 4}));
 
 } // namespace

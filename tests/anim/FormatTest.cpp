@@ -132,6 +132,9 @@ TEST(AnimationFormat, ClipFileErrors) {
     EXPECT_FALSE(ReadAnimationClip(R"({"tracks": [{"property": "active", "keys": [[-1, true]]}]})", "Come.anim.json"));
     EXPECT_TRUE(capture.Contains("Come.anim.json: /tracks/0/keys/0/0: a key's time must be 0 or more"));
 
+    EXPECT_FALSE(ReadAnimationClip(R"({"length": 1, "events": [{"time": 1.5, "text": "late"}]})", "Come.anim.json"));
+    EXPECT_TRUE(capture.Contains("Come.anim.json: /events/0/time: an event must lie within the clip"));
+
     auto named = ReadAnimationClip(R"({"events": [{"time": 0.5, "text": "ComeEnd"}]})", "Come.anim.json", "Come");
     ASSERT_TRUE(named);
     EXPECT_EQ(named->ClipName, "Come");
