@@ -176,6 +176,22 @@ TEST_F(PrefabTest, CopyOfALiveNodeKeepsInCopyReferencesInsideAndOutsideOnesAsThe
     (void)twinA;
 }
 
+TEST_F(PrefabTest, ACopyLeavesOutUnregisteredComponentsWithOneLine) {
+    struct Unlisted : Component {
+        ENGINE_COMPONENT(Unlisted)
+    };
+    Node* original = world.CreateNode("Coin");
+    original->AddComponent<Unlisted>();
+    original->AddComponent<Marker>();
+    LogCapture log;
+    Node* copy = Instantiate(*original, nullptr);
+    ASSERT_TRUE(copy);
+    EXPECT_EQ(copy->ComponentCount(), 1);
+    EXPECT_TRUE(copy->GetComponent<Marker>());
+    ASSERT_EQ(log.Lines().size(), 1u);
+    EXPECT_TRUE(log.Contains("component Unlisted is not registered"));
+}
+
 TEST_F(PrefabTest, CopiesKeepTheTemplateActivation) {
     content.Write("Prefabs/Off.prefab.json",
                   R"({"name": "Off", "active": false, "components": [{"type": "Walker", "label": "off"}]})");
