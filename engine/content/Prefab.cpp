@@ -92,6 +92,8 @@ private:
 
 class Compiler {
 public:
+    static constexpr int MaxDepth = 200;
+
     Compiler(Compiled& out, ErrorSink& errors) : out(out), errors(errors) {}
 
     void Run() {
@@ -109,8 +111,13 @@ private:
         return true;
     }
 
-    void Node(const Json& j, const std::string& pointer, int parent, const std::string& parentPath) {
+    void Node(const Json& j, const std::string& pointer, int parent, const std::string& parentPath, int depth = 0) {
         if (errors.Failed()) return;
+        // Far deeper than any scene; a file nested without end must fail, not overflow the stack.
+        if (depth > MaxDepth) {
+            errors.Report(pointer, "nodes nested more than " + std::to_string(MaxDepth) + " deep");
+            return;
+        }
         if (!j.is_object()) {
             errors.Report(pointer, "expected a node object");
             return;
@@ -171,7 +178,7 @@ private:
         }
         if (children) {
             for (size_t i = 0; i < children->size() && !errors.Failed(); ++i) {
-                Node((*children)[i], childrenPointer + "/" + std::to_string(i), index, path);
+                Node((*children)[i], childrenPointer + "/" + std::to_string(i), index, path, depth + 1);
             }
         }
     }
