@@ -14,6 +14,9 @@
 #ifdef SCHOOLRUN_WITH_ENGINE_ANIM
 #include "engine/anim/AnimationTypes.h"
 #endif
+#ifdef SCHOOLRUN_WITH_ENGINE_INPUT
+#include "engine/input/InputTypes.h"
+#endif
 #ifdef SCHOOLRUN_WITH_ENGINE_RENDER_MODEL
 #include "engine/render/MeshRenderer.h"
 #endif
@@ -26,6 +29,9 @@ void RegisterTypes() {
 #endif
 #ifdef SCHOOLRUN_WITH_ENGINE_ANIM
     engine::RegisterAnimationTypes();
+#endif
+#ifdef SCHOOLRUN_WITH_ENGINE_INPUT
+    engine::RegisterInputTypes();
 #endif
 #ifdef SCHOOLRUN_WITH_ENGINE_RENDER_MODEL
     engine::RegisterRenderTypes();
