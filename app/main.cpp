@@ -1,4 +1,5 @@
-// The schoolrun program: picks a host and hands it the command line.
+// The schoolrun program: registers the component types of every room, picks a host and hands
+// it the command line.
 
 #include <cstdio>
 #include <string>
@@ -10,12 +11,45 @@
 #include "engine/host/desktop/DesktopHost.h"
 #endif
 
+#ifdef SCHOOLRUN_WITH_ENGINE_PHYSICS
+#include "engine/physics/PhysicsTypes.h"
+#endif
+#ifdef SCHOOLRUN_WITH_ENGINE_ANIM
+#include "engine/anim/AnimationTypes.h"
+#endif
+#ifdef SCHOOLRUN_WITH_ENGINE_INPUT
+#include "engine/input/InputTypes.h"
+#endif
+#ifdef SCHOOLRUN_WITH_ENGINE_RENDER_MODEL
+#include "engine/render/MeshRenderer.h"
+#endif
+
+namespace {
+
+void RegisterTypes() {
+#ifdef SCHOOLRUN_WITH_ENGINE_PHYSICS
+    engine::RegisterPhysicsTypes();
+#endif
+#ifdef SCHOOLRUN_WITH_ENGINE_ANIM
+    engine::RegisterAnimationTypes();
+#endif
+#ifdef SCHOOLRUN_WITH_ENGINE_INPUT
+    engine::RegisterInputTypes();
+#endif
+#ifdef SCHOOLRUN_WITH_ENGINE_RENDER_MODEL
+    engine::RegisterRenderTypes();
+#endif
+}
+
+} // namespace
+
 int main(int argc, char** argv) {
     std::vector<std::string> arguments(argv + 1, argv + argc);
     bool headless = false;
     for (const std::string& a : arguments) headless = headless || a == "--headless";
     if (!headless) {
 #ifdef SCHOOLRUN_DESKTOP
+        RegisterTypes();
         return engine::RunDesktop(arguments);
 #else
         bool help = false;
@@ -26,5 +60,6 @@ int main(int argc, char** argv) {
         }
 #endif
     }
+    RegisterTypes();
     return engine::RunHeadless(arguments);
 }
