@@ -70,3 +70,40 @@ TEST(Text, AChineseCaptionDrawsWhereTheEnglishOneDoes) {
 }
 
 } // namespace
+
+namespace {
+
+// A landscape window: the 3D view fills it, the UI keeps its portrait layout in the middle.
+TEST(Layout, AWideWindowKeepsThePortraitUiCentred) {
+    REQUIRE_DISPLAY();
+    if (!fs::exists(Font())) GTEST_SKIP() << "the display font is not in the build's content (fonts-noto-cjk)";
+    fs::path dir = TempDir("wide");
+    fs::path content = HudWith(dir, "School Run");
+    ASSERT_EQ(RunGame("--content " + content.string() + " --scene Scenes/Hud --frames 2 --size 1080x960 --screenshot " +
+                      (dir / "wide.png").string())
+                  .Code,
+              0);
+    engine::ImageData image = ReadPng(dir / "wide.png");
+    ASSERT_EQ(image.Width, 1080);
+    ASSERT_EQ(image.Height, 960);
+    auto bar = [](engine::Color c) { return c.G > 0.7f && c.R < 0.2f && c.B < 0.3f; };
+    // The bar: 800 of 1080 reference units wide, in a 540-pixel column centred in the window.
+    auto [centre, count] = Centroid(image, bar);
+    ASSERT_GT(count, 1000);
+    EXPECT_NEAR(centre.x, 540, 4);
+    int left = image.Width, right = 0;
+    for (int x = 0; x < image.Width; ++x) {
+        if (bar(Pixel(image, x, static_cast<int>(centre.y)))) {
+            left = std::min(left, x);
+            right = std::max(right, x);
+        }
+    }
+    EXPECT_NEAR(right - left + 1, 400, 4);
+    // The 3D view reaches the window's edges: sky in the top corners, not a cleared border.
+    for (int x : {2, image.Width - 3}) {
+        engine::Color sky = Pixel(image, x, 2);
+        EXPECT_GT(sky.B, 0.8f) << "x " << x;
+    }
+}
+
+} // namespace
