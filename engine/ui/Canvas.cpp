@@ -7,7 +7,6 @@
 #include "engine/core/Node.h"
 #include "engine/core/World.h"
 #include "engine/ui/RectTransform.h"
-#include "engine/ui/UISystem.h"
 
 namespace engine {
 
@@ -74,8 +73,6 @@ Vec2 Canvas::ScreenToCanvas(Vec2 screenPoint, Vec2 screenSize) {
     Vec2 fromLowerLeft{screenPoint.x, screenSize.y - screenPoint.y};
     return fromLowerLeft / scaleFactor;
 }
-
-void Canvas::Awake() { ApplyScreen(GetWorld().GetService<UISystem>().ScreenSize()); }
 
 void Canvas::RegisterType() {
     ComponentRegistry::Register<Canvas>("Canvas")
