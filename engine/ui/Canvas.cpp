@@ -7,6 +7,7 @@
 #include "engine/core/Node.h"
 #include "engine/core/World.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/UISystem.h"
 
 namespace engine {
 
@@ -73,6 +74,9 @@ Vec2 Canvas::ScreenToCanvas(Vec2 screenPoint, Vec2 screenSize) {
     Vec2 fromLowerLeft{screenPoint.x, screenSize.y - screenPoint.y};
     return fromLowerLeft / scaleFactor;
 }
+
+// The UI system places canvases and runs layouts; a world with UI needs one.
+void Canvas::Awake() { GetWorld().GetService<UISystem>(); }
 
 void Canvas::RegisterType() {
     ComponentRegistry::Register<Canvas>("Canvas")

@@ -76,6 +76,9 @@ public:
 
     static void RegisterType();
 
+protected:
+    void Awake() override;
+
 private:
     float scaleFactor = 1;
 };
