@@ -13,14 +13,6 @@ using namespace uitest;
 
 namespace {
 
-// Every glyph half the size wide; lines 1.25 sizes apart.
-class FixedFont : public Font {
-public:
-    float Advance(char32_t, float size) const override { return size * 0.5f; }
-    float LineHeight(float size) const override { return size * 1.25f; }
-    float Ascent(float size) const override { return size; }
-};
-
 const std::string chinese = "你好世界";  // four codepoints, twelve bytes
 
 TEST(Utf8, DecodesCodepointsNotBytes) {
