@@ -20,6 +20,7 @@ Vec2 EventSystem::ToWorld(Vec2 p) const {
 
 std::vector<RaycastHit> EventSystem::RaycastAll(Vec2 screenPoint) const {
     std::vector<RaycastHit> hits;
+    if (UISystem* ui = world.FindService<UISystem>()) ui->PlaceCanvases();
     Vec2 point = ToWorld(screenPoint);
     std::vector<DrawItem> order = CollectDrawOrder(world);
     const Canvas* layer = nullptr;

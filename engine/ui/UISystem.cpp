@@ -12,10 +12,10 @@ namespace engine {
 namespace {
 
 // Canvases first: layout reads the sizes they give.
-void PlaceCanvases(Node& node, Vec2 screen) {
+void PlaceCanvasesUnder(Node& node, Vec2 screen) {
     if (!node.ActiveInHierarchy()) return;
     ForEachUiComponent<Canvas>(node, [&](Canvas* canvas) { canvas->ApplyScreen(screen); });
-    for (int i = 0; i < node.ChildCount(); ++i) PlaceCanvases(*node.Child(i), screen);
+    for (int i = 0; i < node.ChildCount(); ++i) PlaceCanvasesUnder(*node.Child(i), screen);
 }
 
 void SyncAndTint(Node& node) {
@@ -41,10 +41,14 @@ void UISystem::SetScreenSize(Vec2 pixels) {
     }
 }
 
+void UISystem::PlaceCanvases() {
+    for (int i = 0; i < world.RootCount(); ++i) PlaceCanvasesUnder(*world.Root(i), screenSize);
+}
+
 void UISystem::Refresh() {
     for (int i = 0; i < world.RootCount(); ++i) {
         Node& root = *world.Root(i);
-        PlaceCanvases(root, screenSize);
+        PlaceCanvasesUnder(root, screenSize);
         LayoutRebuilder::Rebuild(root, false);
         SyncAndTint(root);
     }
