@@ -1,0 +1,7 @@
+#include "data/GameData.h"
+
+namespace Frame {
+
+void GameData::LoadCofig() { translation = Translations{}; }
+
+} // namespace Frame
