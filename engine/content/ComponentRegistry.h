@@ -65,9 +65,16 @@ public:
     ComponentTypeBuilder& Property(std::string name, std::function<V(const T&)> get, std::function<void(T&, V)> set) {
         type->Fields.push_back({std::move(name),
                                 [set](Component& c, const Json& j, FieldContext& ctx) {
-                                    V value{};
-                                    if (!FieldCodec<V>::Read(j, value, ctx)) return false;
-                                    set(static_cast<T&>(c), std::move(value));
+                                    // Shared: references inside the value are filled in later.
+                                    auto value = std::make_shared<V>();
+                                    size_t resolves = ctx.ResolveCount();
+                                    if (!FieldCodec<V>::Read(j, *value, ctx)) return false;
+                                    T& target = static_cast<T&>(c);
+                                    if (ctx.ResolveCount() != resolves) {
+                                        ctx.AfterResolve([set, &target, value] { set(target, *value); });
+                                    } else {
+                                        set(target, std::move(*value));
+                                    }
                                     return true;
                                 },
                                 [get](const Component& c, FieldContext& ctx) {

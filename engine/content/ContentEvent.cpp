@@ -77,11 +77,14 @@ bool FieldCodec<ContentEvent>::Read(const Json& j, ContentEvent& v, FieldContext
     }
     if (!ok) return false;
     v.Bindings = std::move(bindings);
-    for (EventBinding& b : v.Bindings) {
-        if (!b.Target.empty() && b.Target[0] != '@') {
-            EventBinding* target = &b;
-            ctx.ResolveNode(b.Target, [target](Node* node) { target->Resolved = node; });
-        }
+    for (size_t i = 0; i < v.Bindings.size(); ++i) {
+        EventBinding* target = &v.Bindings[i];
+        if (target->Target.empty() || target->Target[0] == '@') continue;
+        ctx.Push(std::to_string(i));
+        ctx.Push("target");
+        ctx.ResolveNode(target->Target, [target](Node* node) { target->Resolved = node; });
+        ctx.Pop();
+        ctx.Pop();
     }
     return true;
 }

@@ -36,6 +36,10 @@ public:
     // The JSON pointer step into an element of an array or member of an object (for errors).
     virtual void Push(std::string_view step) = 0;
     virtual void Pop() = 0;
+    // Resolutions asked for so far, and work to run after all of them (a property setter
+    // whose value holds references must see the resolved value).
+    virtual size_t ResolveCount() const { return 0; }
+    virtual void AfterResolve(std::function<void()> work) { work(); }
 };
 
 template <class V, class Enable = void>
@@ -209,11 +213,13 @@ struct FieldCodec<std::shared_ptr<T>, std::enable_if_t<std::is_base_of_v<Resourc
             ctx.Error("expected a resource path");
             return false;
         }
-        v = Resources::Load<T>(j.get<std::string>());
-        if (!v) {
-            ctx.Error("resource \"" + j.get<std::string>() + "\" did not load");
+        std::string why;
+        auto loaded = Resources::TryLoad<T>(j.get<std::string>(), why);
+        if (!loaded) {
+            ctx.Error(why);
             return false;
         }
+        v = std::move(loaded);
         return true;
     }
     static Json Write(const std::shared_ptr<T>& v, FieldContext&) { return v ? Json(v->Path()) : Json(nullptr); }

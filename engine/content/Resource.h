@@ -46,6 +46,12 @@ public:
     static std::shared_ptr<T> Load(std::string_view path) {
         return std::static_pointer_cast<T>(LoadTyped(typeid(T), path));
     }
+    // As Load, but a missing or refused path is not logged: `why` says what went wrong, for a
+    // caller that reports it in its own error line (a prefab field names its JSON pointer).
+    template <class T>
+    static std::shared_ptr<T> TryLoad(std::string_view path, std::string& why) {
+        return std::static_pointer_cast<T>(LoadTyped(typeid(T), path, &why));
+    }
     // Every resource of the type directly in a folder, in file name order.
     template <class T>
     static std::vector<std::shared_ptr<T>> LoadAll(std::string_view folder) {
@@ -66,7 +72,7 @@ public:
     static void ClearCache();
 
 private:
-    static std::shared_ptr<Resource> LoadTyped(std::type_index type, std::string_view path);
+    static std::shared_ptr<Resource> LoadTyped(std::type_index type, std::string_view path, std::string* why = nullptr);
     static std::vector<std::shared_ptr<Resource>> LoadAllTyped(std::type_index type, std::string_view folder);
     static void RegisterTyped(std::type_index type, std::vector<std::string> extensions, Loader loader);
 };
