@@ -14,7 +14,7 @@ struct Player {
     std::string refreshData;
     std::string registerTime;
     std::int32_t PlayerBallID = 1;
-    Frame::Language language = Frame::Language::None;
+    Language language = Language::None;
     bool music = true;
     bool sound = true;
     bool shake = true;

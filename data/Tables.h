@@ -44,8 +44,8 @@ struct Level {
     std::int32_t Type = 0;
     std::int32_t Reward = 0;
     std::vector<std::int32_t> Unlock;
-    Frame::GameState stepState = Frame::GameState::None;
-    std::vector<Frame::GameState> stepStates;
+    GameState stepState = GameState::None;
+    std::vector<GameState> stepStates;
     std::int32_t UnlockPerfume = 0;
 
     template <class V> void Visit(V& v) {

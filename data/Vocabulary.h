@@ -3,10 +3,6 @@
 
 #include <cstdint>
 
-namespace Frame {
-
 enum class GameState : std::int32_t { None = 0, Enter = 1, Game = 2, Run = 3, Arrive = 4, End = 5 };
 enum class DataType : std::int32_t { None = 0, Gold = 1, Level = 2, Day = 3, Gem = 4 };
 enum class Language : std::int32_t { None = 0, Ch = 1, En = 2 };
-
-} // namespace Frame

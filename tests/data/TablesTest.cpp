@@ -11,7 +11,7 @@ TEST(Tables, NewRowsHoldEmptyListsAndZeroColours) {
     EXPECT_TRUE(level.Choose.empty());
     EXPECT_TRUE(level.Unlock.empty());
     EXPECT_TRUE(level.stepStates.empty());
-    EXPECT_EQ(level.stepState, Frame::GameState::None);
+    EXPECT_EQ(level.stepState, GameState::None);
     level.Choose.push_back(1);
     EXPECT_TRUE(level.Unlock.empty()) << "the lists are distinct";
     EXPECT_TRUE(Day{}.Level.empty());
@@ -30,8 +30,8 @@ TEST(Tables, RowsReadFromJsonInOrderWithDefaultsForMissingMembers) {
     ASSERT_EQ(levels.array.size(), 2u);
     EXPECT_EQ(levels.array[0].Count, 3);
     EXPECT_EQ(levels.array[0].Choose, (std::vector<std::int32_t>{1, 2}));
-    EXPECT_EQ(levels.array[0].stepState, Frame::GameState::Run);
-    EXPECT_EQ(levels.array[0].stepStates, (std::vector<Frame::GameState>{Frame::GameState::Enter, Frame::GameState::End}));
+    EXPECT_EQ(levels.array[0].stepState, GameState::Run);
+    EXPECT_EQ(levels.array[0].stepStates, (std::vector<GameState>{GameState::Enter, GameState::End}));
     EXPECT_EQ(levels.array[0].ShowImg, "a");
     EXPECT_EQ(levels.array[1].Count, 0);
     EXPECT_TRUE(levels.array[1].Choose.empty());
