@@ -1,0 +1,215 @@
+#include "engine/host/headless/HeadlessHost.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <system_error>
+
+#include "engine/content/LayerSettings.h"
+#include "engine/content/Prefab.h"
+#include "engine/core/Application.h"
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/host/headless/EventLog.h"
+#include "engine/host/headless/HostInput.h"
+#include "engine/host/headless/InputScript.h"
+
+namespace fs = std::filesystem;
+
+namespace engine {
+
+namespace {
+
+HeadlessHost* running = nullptr;
+
+// Next to the program first (an installed copy carries its content), then the source tree.
+fs::path DefaultContentFolder() {
+    std::error_code ec;
+    fs::path program = fs::read_symlink("/proc/self/exe", ec);
+    if (!ec) {
+        fs::path beside = program.parent_path() / "content";
+        if (fs::is_directory(beside, ec)) return beside;
+    }
+#ifdef SCHOOLRUN_CONTENT_DIR
+    return SCHOOLRUN_CONTENT_DIR;
+#else
+    return "content";
+#endif
+}
+
+bool ReadText(const std::string& file, std::string& text) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return false;
+    std::ostringstream all;
+    all << in.rdbuf();
+    text = std::move(all).str();
+    return !in.bad();
+}
+
+void Deliver(const ScriptEvent& e, HostInput& input, World& world) {
+    switch (e.What) {
+    case ScriptEvent::Kind::Swipe: input.Swipe(e.Text); break;
+    case ScriptEvent::Kind::Cancel: input.Cancel(); break;
+    case ScriptEvent::Kind::Pointer: input.Pointer(e.Pointer, e.Position); break;
+    case ScriptEvent::Kind::Key: input.Key(e.Text); break;
+    case ScriptEvent::Kind::Click: input.Click(e.Text); break;
+    case ScriptEvent::Kind::Quit: world.Quit(); break;
+    }
+}
+
+} // namespace
+
+struct HeadlessHost::Output {
+    EventLog Events;
+    int SinkId = 0;
+    int Errors = 0;
+    std::optional<std::uint64_t> DeliveringFrame; // input events belong to the frame they start
+    bool Ended = false;
+};
+
+HeadlessHost::HeadlessHost(HostOptions o) : options(std::move(o)) {}
+
+HeadlessHost::~HeadlessHost() {
+    if (running == this) running = nullptr;
+}
+
+HeadlessHost* HeadlessHost::Running() { return running; }
+
+void HeadlessHost::Event(std::string_view name, const Json& fields) {
+    if (!output || !output->Events.IsOpen() || output->Ended) return;
+    std::uint64_t frame = 0;
+    double time = 0;
+    if (world) {
+        frame = world->GetClock().FrameCount;
+        time = world->GetClock().GameTime;
+    }
+    if (output->DeliveringFrame) frame = *output->DeliveringFrame;
+    output->Events.Write(frame, time, name, fields);
+}
+
+void HeadlessHost::AddEndField(const std::string& key, Json value) { endFields[key] = std::move(value); }
+
+void HeadlessHost::OnEnd(std::function<void(Json&)> hook) { endHooks.push_back(std::move(hook)); }
+
+int HeadlessHost::Fail(int code, const std::string& message) {
+    std::fprintf(stderr, "schoolrun: %s\n", message.c_str());
+    if (output && !output->Ended) {
+        Event("end", Json{{"reason", "error"}, {"message", message}});
+        output->Ended = true;
+    }
+    return code;
+}
+
+std::string HeadlessHost::PickScene() const {
+    if (!options.Scene.empty()) return options.Scene;
+    std::error_code ec;
+    if (fs::exists(Resources::Root() / "Scenes/Main.prefab.json", ec)) return "Scenes/Main";
+    return "Scenes/Demo";
+}
+
+int HeadlessHost::Run() {
+    running = this;
+    output = std::make_unique<Output>();
+    Log::SetConsole(!options.Quiet);
+    // Whatever way Run ends, the log is back to normal and the world is gone.
+    struct Cleanup {
+        HeadlessHost& host;
+        ~Cleanup() {
+            Log::RemoveSink(host.output->SinkId);
+            host.output->Events.Close();
+            host.world.reset();
+            Log::SetConsole(true);
+            running = nullptr;
+        }
+    } cleanup{*this};
+
+    std::string error;
+    if (!options.Events.empty() && !output->Events.Open(options.Events, error)) return Fail(1, error);
+    output->SinkId = Log::AddSink(
+        [this](LogLevel level, std::string_view text) {
+            if (level == LogLevel::Error) ++output->Errors;
+            Event("log", Json{{"level", LogLevelName(level)}, {"text", std::string(text)}});
+        },
+        true);
+
+    fs::path content = options.Content.empty() ? DefaultContentFolder() : fs::path(options.Content);
+    std::error_code ec;
+    if (!fs::is_directory(content, ec)) return Fail(1, "the content folder \"" + content.string() + "\" does not exist");
+    Resources::SetRoot(content);
+    Application::SetDataPath(content.string());
+    if (!options.Data.empty()) Application::SetPersistentDataPath(options.Data);
+    if (!options.Language.empty()) {
+        SystemLanguage language;
+        if (ParseSystemLanguage(options.Language, language)) Application::SetSystemLanguage(language);
+    }
+    Random::InitState(options.Seed);
+
+    InputScript script;
+    if (!options.Script.empty()) {
+        std::string text;
+        if (!ReadText(options.Script, text)) return Fail(1, "cannot read the script \"" + options.Script + "\"");
+        auto parsed = InputScript::Parse(text, options.Script, error);
+        if (!parsed) return Fail(2, error);
+        script = std::move(*parsed);
+    }
+
+    if (fs::exists(content / "ProjectSettings/Layers.json", ec) && !LoadLayerSettings()) {
+        return Fail(1, "the layer settings did not load");
+    }
+    RegisterHeadlessHostTypes();
+
+    world = std::make_unique<World>();
+    std::string scene = PickScene();
+    Json start{{"scene", scene}, {"seed", options.Seed}, {"dt", options.Dt}};
+    if (options.Frames) start["frames"] = *options.Frames;
+    Event("start", start);
+    if (!LoadScene(*world, scene)) return Fail(1, "the scene \"" + scene + "\" did not load");
+    std::unique_ptr<HostInput> input = MakeHostInput(*world);
+
+    std::uint64_t frame = 0;
+    size_t next = 0;
+    std::string reason = "quit";
+    while (true) {
+        if (options.Frames && frame >= *options.Frames) {
+            reason = "frames";
+            break;
+        }
+        ++frame;
+        output->DeliveringFrame = frame;
+        for (; next < script.Events.size() && script.Events[next].Frame == frame; ++next) {
+            Event("input", script.Events[next].Fields());
+            Deliver(script.Events[next], *input, *world);
+        }
+        output->DeliveringFrame.reset();
+        world->Step(options.Dt);
+        if (world->QuitRequested()) break;
+    }
+    world->SendApplicationQuit();
+
+    Json end = Json{{"frames", frame}, {"reason", reason}};
+    for (auto it = endFields.begin(); it != endFields.end(); ++it) end[it.key()] = it.value();
+    for (auto& hook : endHooks) hook(end);
+    end["errors"] = output->Errors;
+    Event("end", end);
+    output->Ended = true;
+    input.reset();
+    return 0;
+}
+
+int RunHeadless(const std::vector<std::string>& arguments) {
+    std::string error;
+    auto options = ParseHostOptions(arguments, error);
+    if (!options) {
+        std::fprintf(stderr, "schoolrun: %s\n", error.c_str());
+        return 2;
+    }
+    if (options->Help) {
+        std::fputs(HostUsage().c_str(), stdout);
+        return 0;
+    }
+    HeadlessHost host(std::move(*options));
+    return host.Run();
+}
+
+} // namespace engine

@@ -1,0 +1,18 @@
+#include "frame/FrameTypes.h"
+
+#include "engine/content/ComponentRegistry.h"
+#include "frame/MessageCenter.h"
+#include "frame/PoolTag.h"
+#include "frame/TaskManager.h"
+
+namespace Frame {
+
+void PoolTag::RegisterType() { engine::ComponentRegistry::Register<PoolTag>("PoolTag").Field("path", &PoolTag::path); }
+
+void RegisterFrameTypes() {
+    MessageCenter::RegisterType();
+    TaskManager::RegisterType();
+    PoolTag::RegisterType();
+}
+
+} // namespace Frame
