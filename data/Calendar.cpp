@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "data/GameData.h"
+#include "frame/GameSystem.h"
 #include "engine/core/Log.h"
 
 namespace Frame {
@@ -37,27 +38,6 @@ std::int64_t SecondsSince(const LocalTime& then) {
 } // namespace
 
 namespace Calendar {
-
-std::int32_t GetYear() { return Clock::LocalNow().Year; }
-std::int32_t GetMonth() { return Clock::LocalNow().Month; }
-std::int32_t GetDay() { return Clock::LocalNow().Day; }
-std::int32_t GetHour() { return Clock::LocalNow().Hour; }
-std::int32_t GetMinute() { return Clock::LocalNow().Minute; }
-std::int32_t GetSecond() { return Clock::LocalNow().Second; }
-
-std::string GetData() {
-    // Each part reads the clock anew, as the six readers do.
-    return std::to_string(GetYear()) + "/" + std::to_string(GetMonth()) + "/" + std::to_string(GetDay()) + "/" +
-           std::to_string(GetHour()) + "/" + std::to_string(GetMinute()) + "/" + std::to_string(GetSecond());
-}
-
-std::string GetHttpData() {
-    const LocalTime t = Clock::LocalNow();
-    char text[40];
-    std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", t.Year, t.Month, t.Day, t.Hour, t.Minute, t.Second);
-    return text;
-}
-
 std::string DateTimeText(const LocalTime& t) {
     char text[48];
     std::snprintf(text, sizeof text, "%d/%d/%d %d:%02d:%02d", t.Year, t.Month, t.Day, t.Hour, t.Minute, t.Second);
@@ -85,8 +65,30 @@ std::optional<LocalTime> ParseLocalTime(std::string_view text) {
     return t;
 }
 
-std::int32_t OutlineTime(std::string_view _leaveTime) {
-    const std::optional<LocalTime> left = ParseLocalTime(_leaveTime);
+} // namespace Calendar
+
+std::int32_t GameSystem::GetYear() { return Clock::LocalNow().Year; }
+std::int32_t GameSystem::GetMonth() { return Clock::LocalNow().Month; }
+std::int32_t GameSystem::GetDay() { return Clock::LocalNow().Day; }
+std::int32_t GameSystem::GetHour() { return Clock::LocalNow().Hour; }
+std::int32_t GameSystem::GetMinute() { return Clock::LocalNow().Minute; }
+std::int32_t GameSystem::GetSecond() { return Clock::LocalNow().Second; }
+
+std::string GameSystem::GetData() {
+    // Each part reads the clock anew, as the six readers do.
+    return std::to_string(GetYear()) + "/" + std::to_string(GetMonth()) + "/" + std::to_string(GetDay()) + "/" +
+           std::to_string(GetHour()) + "/" + std::to_string(GetMinute()) + "/" + std::to_string(GetSecond());
+}
+
+std::string GameSystem::GetHttpData() {
+    const LocalTime t = Clock::LocalNow();
+    char text[40];
+    std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", t.Year, t.Month, t.Day, t.Hour, t.Minute, t.Second);
+    return text;
+}
+
+std::int32_t GameSystem::OutlineTime(const std::string& _leaveTime) {
+    const std::optional<LocalTime> left = Calendar::ParseLocalTime(_leaveTime);
     if (!left) {
         engine::Log::Error("OutlineTime: \"" + std::string(_leaveTime) + "\" is not a date and time");
         return 0;
@@ -94,11 +96,11 @@ std::int32_t OutlineTime(std::string_view _leaveTime) {
     return static_cast<std::int32_t>(SecondsSince(*left) / 60);
 }
 
-std::int64_t MsTime() {
+std::int64_t GameSystem::MsTime() {
     return floor<milliseconds>(Clock::Now().time_since_epoch()).count();
 }
 
-void ResetData() {
+void GameSystem::ResetData() {
     const std::string& stamp = GameData::Instance().JsonData().PlayerData.refreshData;
     if (!stamp.empty()) {
         int stored[3] = {};
@@ -124,33 +126,32 @@ void ResetData() {
     GameData::Instance().RefreshDay(GetData());
 }
 
-void GameDayCount() {
+void GameSystem::GameDayCount() {
     GameData& data = GameData::Instance();
     Player& player = data.JsonData().PlayerData;
     if (player.dayBeginNums.empty()) {
-        player.dayBeginNums = player.dayTotalNums = DateTimeText(Clock::LocalNow());
+        player.dayBeginNums = player.dayTotalNums = Calendar::DateTimeText(Clock::LocalNow());
         engine::Log::Info("天数打点");
         data.SaveJson();
         return;
     }
-    const std::optional<LocalTime> total = ParseLocalTime(player.dayTotalNums);
-    const std::optional<LocalTime> begin = ParseLocalTime(player.dayBeginNums);
+    const std::optional<LocalTime> total = Calendar::ParseLocalTime(player.dayTotalNums);
+    const std::optional<LocalTime> begin = Calendar::ParseLocalTime(player.dayBeginNums);
     if (!total || !begin) {
         engine::Log::Error("GameDayCount: the day counter stamps \"" + player.dayBeginNums + "\" and \"" + player.dayTotalNums +
                            "\" do not both read as dates; nothing changes");
         return;
     }
     if (SecondsSince(*total) / 86400 < 1) return;
-    player.dayTotalNums = ShortDateText(Clock::LocalNow());
+    player.dayTotalNums = Calendar::ShortDateText(Clock::LocalNow());
     engine::Log::Info("天数打点:day" + std::to_string(SecondsSince(*begin) / 86400));
     data.SaveJson();
 }
 
-} // namespace Calendar
 
 void GameData::SignToday() {
     jsonData.SignData.signDay = static_cast<std::int32_t>(static_cast<std::uint32_t>(jsonData.SignData.signDay) + 1u);
-    jsonData.SignData.loginData = Calendar::GetData();
+    jsonData.SignData.loginData = GameSystem::GetData();
     jsonData.SignData.signToday = true;
     SaveJson();
 }

@@ -1,6 +1,6 @@
 #pragma once
-// Clock readers, the date texts the save keeps, and the daily refresh / day counter steps.
-// All read Frame::Clock, so tests can set the date.
+// The date texts the save keeps. The clock readers and the daily steps are members of
+// GameSystem (frame/GameSystem.h), defined in Calendar.cpp; all read Frame::Clock.
 
 #include <cstdint>
 #include <optional>
@@ -10,23 +10,6 @@
 #include "data/Clock.h"
 
 namespace Frame::Calendar {
-
-std::int32_t GetYear();
-std::int32_t GetMonth();
-std::int32_t GetDay();
-std::int32_t GetHour();
-std::int32_t GetMinute();
-std::int32_t GetSecond();
-
-// "2024/3/5/9/7/2": year, month, day, hour, minute, second, no leading zeros.
-std::string GetData();
-// "2024-03-05 09:07:02".
-std::string GetHttpData();
-// Whole minutes from `_leaveTime` to now, truncated toward zero; 0 (one log line) if it does not parse.
-std::int32_t OutlineTime(std::string_view _leaveTime);
-void ResetData();
-std::int64_t MsTime();
-void GameDayCount();
 
 // The device's default date-and-time form: "2024/3/5 9:07:02".
 std::string DateTimeText(const LocalTime& time);

@@ -8,7 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "data/Clock.h"
-#include "data/Localisation.h"
+#include "frame/GameSystem.h"
 #include "engine/core/JsonRecord.h"
 #include "engine/core/KeyValueStore.h"
 #include "engine/core/Log.h"
@@ -133,7 +133,7 @@ void GameData::ReadJson() {
         break;
     case Stored::DocumentWithoutLanguage:
         jsonData = std::move(data);
-        AdaptLanguage();
+        GameSystem::AdaptLanguage();
         break;
     case Stored::Unreadable:
         Recover(text);
@@ -157,7 +157,7 @@ void GameData::Recover(const std::string& text) {
         jsonData = std::move(data);
         engine::Log::Error(std::string(StoreSource) + ": not a save document; the text is kept under the key \"" + aside +
                            "\" and the backup store.json.bak is used");
-        if (fromBackup == Stored::DocumentWithoutLanguage) AdaptLanguage();
+        if (fromBackup == Stored::DocumentWithoutLanguage) GameSystem::AdaptLanguage();
         return;
     }
     jsonData = Frame::JsonData{};
@@ -165,11 +165,11 @@ void GameData::Recover(const std::string& text) {
     engine::Log::Error(std::string(StoreSource) + ": not a save document and no usable backup; the text is kept under the key \"" +
                        aside + "\" and the game starts from the defaults" + (language ? " with the stored language" : ""));
     if (language) jsonData.PlayerData.language = *language;
-    else AdaptLanguage();
+    else GameSystem::AdaptLanguage();
 }
 
 void GameData::InitData() {
-    AdaptLanguage();
+    GameSystem::AdaptLanguage();
     SaveJson();
 }
 

@@ -10,7 +10,7 @@
 
 #include "data/SaveRecords.h"
 #include "data/Tables.h"
-#include "data/Vocabulary.h"
+#include "frame/CommonEnums.h"
 
 namespace Frame {
 

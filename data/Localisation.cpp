@@ -1,40 +1,41 @@
 #include "data/Localisation.h"
 
-#include <charconv>
+#include <cstdint>
+#include <typeinfo>
 
 #include "data/GameData.h"
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
+#include "frame/GameSystem.h"
+#include "frame/Utils.h"
 
 namespace Frame {
 
 namespace {
 
-std::string ArgText(const TextArg& arg) {
-    return std::visit(
-        [](const auto& value) -> std::string {
-            using T = std::decay_t<decltype(value)>;
-            if constexpr (std::is_same_v<T, std::string>) {
-                return value;
-            } else if constexpr (std::is_same_v<T, bool>) {
-                return value ? "True" : "False";
-            } else {
-                // Shortest form: 2.5f is "2.5", 3.0 is "3".
-                char text[40];
-                const auto end = std::to_chars(text, text + sizeof text, value).ptr;
-                return std::string(text, end);
-            }
-        },
-        arg);
+Language CurrentLanguage() { return GameData::Instance().JsonData().PlayerData.language; }
+
+const std::string* TextOf(const std::any& value) {
+    return std::any_cast<std::string>(&value);
+}
+
+// An argument as the format shows it; a kind it cannot show gives "" and one log line.
+std::string ArgText(const std::any& value) {
+    if (const auto* s = std::any_cast<std::string>(&value)) return *s;
+    if (const auto* c = std::any_cast<const char*>(&value)) return Utils::ToText(*c);
+    if (const auto* b = std::any_cast<bool>(&value)) return Utils::ToText(*b);
+    if (const auto* i = std::any_cast<int>(&value)) return Utils::ToText(*i);
+    if (const auto* l = std::any_cast<long>(&value)) return Utils::ToText(*l);
+    if (const auto* ll = std::any_cast<long long>(&value)) return Utils::ToText(*ll);
+    if (const auto* u = std::any_cast<unsigned>(&value)) return Utils::ToText(*u);
+    if (const auto* f = std::any_cast<float>(&value)) return Utils::ToText(*f);
+    if (const auto* d = std::any_cast<double>(&value)) return Utils::ToText(*d);
+    if (!value.has_value()) return "";
+    engine::Log::Error(std::string("GetText: cannot show an argument of type ") + value.type().name());
+    return "";
 }
 
 } // namespace
-
-void AdaptLanguage() {
-    const std::string_view name = engine::SystemLanguageName(engine::Application::SystemLanguage());
-    const bool chinese = name == "ChineseSimplified" || name == "ChineseTraditional" || name == "Chinese";
-    GameData::Instance().JsonData().PlayerData.language = chinese ? Language::Ch : Language::En;
-}
 
 bool IsEnglish(Language language) { return language == Language::En; }
 
@@ -47,35 +48,26 @@ std::string Translate(const Translations& table, Language language, std::string_
     return std::string(text);
 }
 
-std::string FormatText(std::string_view pattern, const std::vector<TextArg>& args) {
-    std::string out;
-    out.reserve(pattern.size());
-    for (size_t i = 0; i < pattern.size(); ++i) {
-        const char c = pattern[i];
-        if ((c == '{' || c == '}') && i + 1 < pattern.size() && pattern[i + 1] == c) {
-            out += c;
-            ++i;
-            continue;
-        }
-        if (c != '{') {
-            out += c;
-            continue;
-        }
-        const size_t close = pattern.find('}', i);
-        size_t index = 0;
-        const char* first = pattern.data() + i + 1;
-        const char* last = close == std::string_view::npos ? first : pattern.data() + close;
-        const auto [ptr, ec] = std::from_chars(first, last, index);
-        if (close == std::string_view::npos || ec != std::errc{} || ptr != last || index >= args.size()) {
-            engine::Log::Error("GetText: the placeholder in \"" + std::string(pattern) + "\" at " + std::to_string(i) +
-                               " names no argument (" + std::to_string(args.size()) + " given)");
-            out += c;
-            continue;
-        }
-        out += ArgText(args[index]);
-        i = close;
+void GameSystem::AdaptLanguage() {
+    const std::string_view name = engine::SystemLanguageName(engine::Application::SystemLanguage());
+    const bool chinese = name == "ChineseSimplified" || name == "ChineseTraditional" || name == "Chinese";
+    GameData::Instance().JsonData().PlayerData.language = chinese ? Language::Ch : Language::En;
+    SendMessage(MessageLanguage);
+}
+
+std::string Utils::GetText(const std::string& text, engine::Text*, std::vector<std::any>& args) {
+    const Translations& table = GameData::Instance().translation;
+    const Language language = CurrentLanguage();
+    const std::string pattern = Translate(table, language, text);
+    std::vector<std::string> texts;
+    texts.reserve(args.size());
+    for (std::any& arg : args) {
+        // A C string argument is a text too; it comes back as a std::string.
+        if (const auto* c = std::any_cast<const char*>(&arg); c && *c) arg = std::string(*c);
+        if (const std::string* s = TextOf(arg)) arg = Translate(table, language, *s);
+        texts.push_back(ArgText(arg));
     }
-    return out;
+    return FormatTexts(pattern, texts);
 }
 
 } // namespace Frame

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "data/Vocabulary.h"
+#include "frame/CommonEnums.h"
 
 struct Player {
     std::int32_t gold = 0;

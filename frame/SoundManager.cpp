@@ -27,7 +27,7 @@ void SoundManager::RegisterType() {
 }
 
 void SoundManager::Awake() {
-    for (engine::AudioSource* source : GetNode()->GetComponents<engine::AudioSource>()) {
+    for (engine::AudioSource* source : GetNode().template GetComponents<engine::AudioSource>()) {
         if (!source->Clip()) asList.emplace_back(source);
     }
 }
@@ -40,11 +40,11 @@ void SoundManager::OnDestroy() {
 }
 
 std::vector<engine::AudioSource*> SoundManager::AllSources() const {
-    return GetNode()->GetComponentsInChildren<engine::AudioSource>();
+    return GetNode().template GetComponentsInChildren<engine::AudioSource>();
 }
 
 engine::AudioSource* SoundManager::AddSource() {
-    engine::AudioSource* source = GetNode()->AddComponent<engine::AudioSource>();
+    engine::AudioSource* source = GetNode().template AddComponent<engine::AudioSource>();
     source->PlayOnAwake = false;
     return source;
 }
@@ -243,7 +243,7 @@ void SoundManager::PlayMulty(const Clip& ac, float volum, float _pitch, bool for
         chosen = AddSource();
         start(chosen);
         if (n >= static_cast<size_t>(MultyLimit)) {
-            GetWorld()->Destroy(*chosen, ac->Length());
+            GetWorld().Destroy(*chosen, ac->Length());
             return;
         }
     }

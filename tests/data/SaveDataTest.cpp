@@ -2,7 +2,9 @@
 #include <tuple>
 
 #include "SaveFixture.h"
+#include "data/Localisation.h"
 #include "engine/core/Log.h"
+#include "game/Constant.h"
 
 using namespace Frame;
 using engine::LogCapture;
@@ -52,6 +54,9 @@ TEST_P(FirstBoot, WritesTheWholeDocumentWithTheDevicesLanguage) {
     engine::Application::SetSystemLanguage(std::get<0>(GetParam()));
     Data().ReadJson();
     EXPECT_EQ(Stored(), FirstBootText(std::get<1>(GetParam())));
+    EXPECT_EQ(languageMessages.Count, 0) << "delivered at the next step, not at once";
+    Deliver();
+    EXPECT_EQ(languageMessages.Count, 1);
     // And it is on the disk, not only in memory.
     Reopen();
     EXPECT_EQ(Stored(), FirstBootText(std::get<1>(GetParam())));
@@ -71,6 +76,8 @@ TEST_F(SaveFixture, SecondBootKeepsTheStoredValuesAndRewritesTheDocument) {
     EXPECT_EQ(PlayerData().level, 3);
     EXPECT_EQ(PlayerData().gold, 12);
     EXPECT_EQ(PlayerData().language, Language::Ch) << "the language is not chosen again";
+    Deliver();
+    EXPECT_EQ(languageMessages.Count, 0);
     EXPECT_FALSE(PlayerData().sound);
     EXPECT_EQ(Data().JsonData().SignData.signDay, 4);
     EXPECT_TRUE(Data().JsonData().SignData.signToday);
@@ -174,6 +181,8 @@ TEST_F(DamagedSave, ATruncatedDocumentIsKeptAsideAndTheBackupUsed) {
     EXPECT_EQ(PlayerData().level, 2);
     EXPECT_EQ(PlayerData().language, Language::Ch);
     EXPECT_EQ(Stored(), good);
+    Deliver();
+    EXPECT_EQ(languageMessages.Count, 0) << "the backup's language is kept";
     EXPECT_EQ(AsideText(), cut);
     EXPECT_TRUE(log.Contains("Data.unreadable-")) << "the log names where the text went";
     EXPECT_TRUE(log.Contains("store.json.bak"));
@@ -187,6 +196,8 @@ TEST_F(DamagedSave, WithoutABackupTheDefaultsKeepASalvagedLanguage) {
     Reopen();
     Data().ReadJson();
     EXPECT_EQ(Stored(), FirstBootText(2)) << "defaults, and the English choice was not made again";
+    Deliver();
+    EXPECT_EQ(languageMessages.Count, 0);
     EXPECT_EQ(AsideText(), cut);
 }
 
@@ -200,6 +211,9 @@ TEST_F(DamagedSave, TextThatIsNotJsonStartsOverWithTheDevicesLanguage) {
         EXPECT_EQ(Stored(), FirstBootText(2)) << bad;
         EXPECT_EQ(AsideText(), bad);
         EXPECT_TRUE(log.Contains("starts from the defaults")) << bad;
+        Deliver();
+        EXPECT_EQ(languageMessages.Count, 1) << bad;
+        languageMessages.Count = 0;
         std::filesystem::remove(folder / "store.json");
     }
 }
@@ -240,3 +254,5 @@ TEST_F(DamagedSave, ADocumentWithoutALanguageChoosesItAgain) {
         EXPECT_EQ(PlayerData().language, Language::Ch) << partial;
     }
 }
+
+TEST(LanguageMessage, IsTheVocabularysText) { EXPECT_EQ(Frame::MessageLanguage, Constant::Message_Language); }

@@ -16,10 +16,29 @@
 #include "data/GameData.h"
 #include "engine/core/Application.h"
 #include "engine/core/KeyValueStore.h"
+#include "engine/core/World.h"
+#include "frame/Message.h"
+#include "frame/MessageCenter.h"
+#include "frame/StaticState.h"
+
+// Counts the messages of one type that the message center delivers.
+class MessageCounter : public Frame::IMessage {
+public:
+    explicit MessageCounter(std::string type) : type(std::move(type)) {}
+    void message(const std::shared_ptr<Frame::s_message>& message) override {
+        if (message->m_type == type) ++Count;
+    }
+    int Count = 0;
+
+private:
+    std::string type;
+};
 
 class SaveFixture : public ::testing::Test {
 protected:
     void SetUp() override {
+        Frame::StaticState::ResetAllForTests();
+        Frame::MessageCenter::Instance()->add_handle(&languageMessages);
         folder = std::filesystem::temp_directory_path() /
                  ("data-" + std::to_string(::getpid()) + "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::remove_all(folder);
@@ -33,7 +52,11 @@ protected:
         engine::Application::ClearSystemLanguage();
         Frame::Clock::UseSystem();
         std::filesystem::remove_all(folder);
+        Frame::StaticState::ResetAllForTests();
     }
+
+    // Delivers what was posted.
+    void Deliver() { world.Step(1.0f / 60); }
 
     // A restart: the store is read from the disk again and GameData starts fresh.
     void Reopen() {
@@ -54,5 +77,7 @@ protected:
     static Player& PlayerData() { return Data().JsonData().PlayerData; }
     static std::string Stored() { return engine::KeyValueStore::GetString(Frame::GameData::Key); }
 
+    engine::World world;
+    MessageCounter languageMessages{"ChangeLanguage"};
     std::filesystem::path folder;
 };
