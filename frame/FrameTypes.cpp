@@ -4,6 +4,7 @@
 #include "frame/MessageCenter.h"
 #include "frame/PoolTag.h"
 #include "frame/TaskManager.h"
+#include "frame/UIBase.h"
 
 namespace Frame {
 
@@ -13,6 +14,7 @@ void RegisterFrameTypes() {
     MessageCenter::RegisterType();
     TaskManager::RegisterType();
     PoolTag::RegisterType();
+    UIBase::RegisterType();
 }
 
 } // namespace Frame

@@ -2,7 +2,7 @@
 
 namespace Frame {
 
-// Registers the framework's components (message center, task runner, pool tag) with the
+// Registers the framework's components (message center, task runner, pool tag, panel base) with the
 // component registry, so that content can place them.
 void RegisterFrameTypes();
 

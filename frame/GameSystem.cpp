@@ -5,6 +5,13 @@
 #include <unordered_set>
 
 #include "engine/core/Log.h"
+#include "engine/core/World.h"
+#include "engine/fx/ParticleSystem.h"
+#include "engine/input/InputSystem.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/EventSystem.h"
+#include "frame/ObjectPool.h"
+#include "frame/PoolTag.h"
 #include "frame/MessageCenter.h"
 #include "frame/Utils.h"
 
@@ -113,6 +120,57 @@ int GameSystem::Next(int min, int max) {
     }
     std::int64_t span = static_cast<std::int64_t>(max) - min;
     return static_cast<int>(min + Remainder(Refill(), span));
+}
+
+engine::Node* GameSystem::OpenUi(engine::Node* _parent, const std::string& _path, bool _closeOther) {
+    engine::Node* found = nullptr;
+    if (_parent) {
+        for (engine::Node* child : _parent->Children()) {
+            const PoolTag* tag = child->GetComponent<PoolTag>();
+            if (tag && tag->path.find(_path) != std::string::npos) {
+                child->SetActive(true);
+                found = child;
+            } else if (_closeOther) {
+                child->SetActive(false);
+            }
+        }
+    }
+    if (found) {
+        found->SetAsLastSibling();
+        return found;
+    }
+    engine::Node* made = ObjectPool::Instance().Create(_path, _parent);
+    if (made) made->SetActive(true);
+    return made;
+}
+
+// The mouse's pointer id; a touch carries the platform's own.
+constexpr int MousePointer = 0;
+
+bool GameSystem::IsClickUIBtn(const std::vector<std::string>* ignoreTags) {
+    engine::World* world = engine::World::CurrentOrNull();
+    if (!world) return false;
+    return IsClickUIBtn(world->GetService<engine::InputSystem>().PointerPosition(MousePointer), ignoreTags);
+}
+
+bool GameSystem::IsClickUIBtn(engine::Vec2 screenPoint, const std::vector<std::string>* ignoreTags) {
+    engine::World* world = engine::World::CurrentOrNull();
+    if (!world) return false;
+    std::vector<engine::RaycastHit> hits = world->GetService<engine::EventSystem>().RaycastAll(screenPoint);
+    std::erase_if(hits, [](const engine::RaycastHit& hit) { return !hit.Target || !hit.Target->GetComponent<engine::Button>(); });
+    if (ignoreTags && !hits.empty()) {
+        std::erase_if(hits, [ignoreTags](const engine::RaycastHit& hit) {
+            for (const std::string& tag : *ignoreTags) {
+                if (hit.Target->CompareTag(tag)) return true;
+            }
+            return false;
+        });
+    }
+    return !hits.empty();
+}
+
+void GameSystem::ChangeParticleColor(engine::ParticleSystem* particle, engine::Color color) {
+    if (particle) particle->SetStartColor(color);
 }
 
 void GameSystem::DestoryChildren(engine::Node* trans) { Utils::DestoryChildren(trans); }

@@ -1,15 +1,21 @@
 #pragma once
-// General static operations of the game: random number sets and draws, child removal and
-// the message shorthand. (Panel opening by path, the pointer-over-button test and particle
-// colours join once the UI toolkit and the particle system are in.)
+// General static operations of the game: random number sets and draws, panel opening by
+// pool path, the pointer-over-button test, child removal, particle colours and the message
+// shorthand.
 
 #include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "engine/core/Math.h"
+
 #include "engine/core/Node.h"
 #include "engine/core/Random.h"
+
+namespace engine {
+class ParticleSystem;
+}
 
 namespace Frame {
 
@@ -36,6 +42,20 @@ public:
     // What Next makes of the 4 bytes it read as `bits`: their absolute value, with the
     // smallest value (which has none) taken as 0. Public for tests.
     static int NonNegative(std::int32_t bits);
+
+    // Shows the child of `_parent` whose pool path contains `_path` (the last such, drawn
+    // above its siblings), hiding the others when `_closeOther`; without one, a new node
+    // from the pool.
+    static engine::Node* OpenUi(engine::Node* _parent, const std::string& _path, bool _closeOther);
+
+    // Whether an interface button lies under the mouse pointer, leaving out hits tagged with one
+    // of `ignoreTags` (none: leave out nothing).
+    static bool IsClickUIBtn(const std::vector<std::string>* ignoreTags = nullptr);
+    // The same at a screen point (pixels from the top-left corner).
+    static bool IsClickUIBtn(engine::Vec2 screenPoint, const std::vector<std::string>* ignoreTags);
+
+    // One constant start colour.
+    static void ChangeParticleColor(engine::ParticleSystem* particle, engine::Color color);
 
     // Every child present at the call goes at the end of the frame.
     static void DestoryChildren(engine::Node* trans);

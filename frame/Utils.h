@@ -11,11 +11,14 @@
 #include <type_traits>
 #include <vector>
 
+#include "engine/core/Math.h"
 #include "engine/core/Node.h"
 #include "engine/core/Routine.h"
 
 namespace engine {
+class Camera;
 class Font;
+class RectTransform;
 class Text;
 } // namespace engine
 
@@ -47,6 +50,10 @@ public:
     static void ShowChildren(engine::Node* _trans);
     // The node and every active node below it move to the named layer.
     static void ChangeLayer(engine::Node* _trans, std::string_view _layerName);
+
+    // A world point in canvas units from the canvas's lower-left corner (no centring); a
+    // point behind the camera is mirrored as the projection gives it.
+    static engine::Vec2 WorldToUIPosition(const engine::RectTransform* _canvasRect, const engine::Camera* _camera, engine::Vec3 _worldPosition);
 
     static void PrintIntArray(const std::vector<int>& arr);
     static void PrintBoolArray(const std::vector<bool>& arr);
