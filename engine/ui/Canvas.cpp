@@ -53,7 +53,14 @@ RectTransform& Canvas::Rect() {
 }
 
 void Canvas::ApplyScreen(Vec2 screen) {
-    if (!IsRootCanvas() || Mode != RenderMode::ScreenSpace) {
+    if (!IsRootCanvas()) {
+        // Nested canvases live in their root's units (the root is placed first: scenes are
+        // walked from the top).
+        Canvas* root = RootCanvas();
+        scaleFactor = root->Mode == RenderMode::ScreenSpace ? root->scaleFactor : 1;
+        return;
+    }
+    if (Mode != RenderMode::ScreenSpace) {
         scaleFactor = 1;
         return;
     }

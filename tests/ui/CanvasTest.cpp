@@ -90,6 +90,7 @@ TEST_F(UiWorld, NestedAndWorldSpaceCanvasesAreNotDrivenByTheScreen) {
     world.GetService<UISystem>().SetScreenSize({540, 960});
     world.Step(1.0f / 60);
     EXPECT_EQ(inner->SizeDelta(), Vec2(200, 100));
+    EXPECT_FLOAT_EQ(inner->GetNode().GetComponent<Canvas>()->ScaleFactor(), 0.5f);
     ExpectRect(inner->WorldRect(), 5, 5, 100, 50, "nested canvas scaled with its root");
     EXPECT_EQ(worldCanvas->SizeDelta(), Vec2(2, 2));
     EXPECT_NEAR(worldCanvas->GetNode().Position().x, 3, 1e-5);
