@@ -1,4 +1,5 @@
-// The schoolrun program: picks a host and hands it the command line.
+// The schoolrun program: registers the component types of every room, picks a host and hands
+// it the command line.
 
 #include <cstdio>
 #include <string>
@@ -6,6 +7,32 @@
 
 #include "engine/host/headless/HeadlessHost.h"
 #include "engine/host/headless/HostOptions.h"
+
+#ifdef SCHOOLRUN_WITH_ENGINE_PHYSICS
+#include "engine/physics/PhysicsTypes.h"
+#endif
+#ifdef SCHOOLRUN_WITH_ENGINE_ANIM
+#include "engine/anim/AnimationTypes.h"
+#endif
+#ifdef SCHOOLRUN_WITH_ENGINE_RENDER_MODEL
+#include "engine/render/MeshRenderer.h"
+#endif
+
+namespace {
+
+void RegisterTypes() {
+#ifdef SCHOOLRUN_WITH_ENGINE_PHYSICS
+    engine::RegisterPhysicsTypes();
+#endif
+#ifdef SCHOOLRUN_WITH_ENGINE_ANIM
+    engine::RegisterAnimationTypes();
+#endif
+#ifdef SCHOOLRUN_WITH_ENGINE_RENDER_MODEL
+    engine::RegisterRenderTypes();
+#endif
+}
+
+} // namespace
 
 int main(int argc, char** argv) {
     std::vector<std::string> arguments(argv + 1, argv + argc);
@@ -18,5 +45,6 @@ int main(int argc, char** argv) {
         std::fputs("schoolrun: this build has no window host yet; run with --headless (see --help)\n", stderr);
         return 2;
     }
+    RegisterTypes();
     return engine::RunHeadless(arguments);
 }

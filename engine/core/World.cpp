@@ -169,7 +169,7 @@ void World::Awaken(Component& c) {
 }
 
 void World::AddToUpdates(Component& c) {
-    if (c.updateSlot != -1) return;
+    if (c.updateSlot != -1 || !c.WantsUpdate()) return;
     c.updateSlot = 0;
     pendingUpdates.push_back({c.ExecutionOrder(), c.InstanceId(), &c});
 }
@@ -391,6 +391,18 @@ void World::DestroyComponent(Component& c) {
     StopRoutines(c);
     auto it = std::find_if(node.components.begin(), node.components.end(), [&](const auto& p) { return p.get() == &c; });
     if (it != node.components.end()) node.components.erase(it);
+}
+
+// ---- transform watchers -------------------------------------------------------------------
+
+int World::AddTransformWatcher(TransformWatcher watcher) {
+    int id = nextTransformWatcher++;
+    transformWatchers.emplace_back(id, std::move(watcher));
+    return id;
+}
+
+void World::RemoveTransformWatcher(int id) {
+    std::erase_if(transformWatchers, [id](const auto& w) { return w.first == id; });
 }
 
 // ---- quitting -----------------------------------------------------------------------------
