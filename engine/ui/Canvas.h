@@ -29,7 +29,7 @@ struct EnumNames<ScreenMatchMode> {
     static constexpr const char* Names[] = {"MatchWidthOrHeight", "Expand", "Shrink"};
 };
 
-class Canvas : public Component {
+class Canvas final : public Component {
 public:
     ENGINE_COMPONENT(Canvas)
 
