@@ -33,7 +33,6 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Renderer.h"
 #ifdef SCHOOLRUN_RENDER_UI
-#include "engine/render/UiFont.h"
 #include "engine/ui/UiTypes.h"
 #endif
 
@@ -94,7 +93,6 @@ void RegisterEngineTypes() {
     RegisterHeadlessHostTypes();
 #ifdef SCHOOLRUN_RENDER_UI
     RegisterUiTypes();
-    RegisterUiFontLoader();
 #endif
 }
 
