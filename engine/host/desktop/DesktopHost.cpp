@@ -340,8 +340,12 @@ int DesktopHost::Run() {
         }
         for (; next < script.Events.size() && script.Events[next].Frame == frame; ++next) {
             event("input", script.Events[next].Fields());
-            if (script.Events[next].What == ScriptEvent::Kind::Quit) world->Quit();
-            else window->Input->Script(script.Events[next]);
+            const ScriptEvent& e = script.Events[next];
+            // The host's own keys answer a script as they answer the keyboard.
+            bool hostKey = e.What == ScriptEvent::Kind::Key && (e.Text == "M" || e.Text == "Escape");
+            if (e.What == ScriptEvent::Kind::Quit || (hostKey && e.Text == "Escape")) world->Quit();
+            else if (hostKey && window->ToggleSound) window->ToggleSound();
+            if (!hostKey && e.What != ScriptEvent::Kind::Quit) window->Input->Script(e);
         }
         auto [fw, fh] = layout();
         double now = glfwGetTime();
