@@ -271,16 +271,6 @@ int DesktopHost::Run() {
     RegisterEngineTypes();
     UseOpenALBackend();
     if (hooks.BeforeScene) hooks.BeforeScene();
-    if (fs::exists(content / "Fonts", ec)) {
-        for (const auto& entry : fs::directory_iterator(content / "Fonts", ec)) {
-            if (entry.path().extension() != ".ttc" && entry.path().extension() != ".ttf" && entry.path().extension() != ".otf") continue;
-            if (auto font = Resources::Load<TrueTypeFont>("Fonts/" + entry.path().stem().string())) {
-                window->Draw.SetDefaultFont(font);
-                break;
-            }
-        }
-    }
-
     world = std::make_unique<World>();
     std::string scene = o.Scene;
     if (scene.empty()) scene = fs::exists(content / "Scenes/Main.prefab.json", ec) ? "Scenes/Main" : "Scenes/Demo";
