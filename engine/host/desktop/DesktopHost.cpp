@@ -228,8 +228,13 @@ int DesktopHost::Run() {
 
     // The window first: without a display there is nothing else to do.
     window = std::make_unique<Window>();
-    glfwSetErrorCallback([](int, const char*) {});
-    if (!glfwInit()) return Fail(1, "cannot open a window: no display could be opened (run with --headless, or under xvfb-run)");
+    // GLFW's own words go into the one error line, not onto the console as they come.
+    static std::string glfwError;
+    glfwSetErrorCallback([](int, const char* description) { glfwError = description ? description : ""; });
+    if (!glfwInit()) {
+        return Fail(1, "cannot open a window: no display could be opened (" + glfwError +
+                           "); run with --headless, or under xvfb-run");
+    }
     glfwWindowHint(GLFW_CLIENT_API, GLFW_OPENGL_ES_API);
     glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 3);
     glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 0);
@@ -237,7 +242,7 @@ int DesktopHost::Run() {
     glfwWindowHint(GLFW_RESIZABLE, GLFW_TRUE);
     glfwWindowHint(GLFW_DEPTH_BITS, 24);
     window->Handle = glfwCreateWindow(options.Width, options.Height, "School Run", nullptr, nullptr);
-    if (!window->Handle) return Fail(1, "cannot open a window with an OpenGL ES 3.0 context");
+    if (!window->Handle) return Fail(1, "cannot open a window with an OpenGL ES 3.0 context (" + glfwError + ")");
     glfwMakeContextCurrent(window->Handle);
     glfwSwapInterval(1);
     if (!window->Draw.Initialise()) return Fail(1, "the renderer could not start");
