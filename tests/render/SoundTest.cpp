@@ -78,9 +78,7 @@ WaveStats Measure(const fs::path& file) {
     return s;
 }
 
-TEST(Sound, TheMusicPlaysIntoTheWaveWriterForTheWholeRun) {
-    REQUIRE_DISPLAY();
-    fs::path dir = TempDir("sound");
+fs::path MusicContent(const fs::path& dir) {
     fs::create_directories(dir / "content/Sounds");
     fs::create_directories(dir / "content/Scenes");
     std::ofstream(dir / "content/Sounds/Music.wav", std::ios::binary) << ToneWav();
@@ -90,9 +88,16 @@ TEST(Sound, TheMusicPlaysIntoTheWaveWriterForTheWholeRun) {
         {"name": "Main Camera", "tag": "MainCamera", "components": [{"type": "Camera"}]},
         {"name": "Music", "components": [{"type": "AudioSource", "clip": "Sounds/Music", "loop": true, "playOnAwake": true}]}
       ]})";
+    return dir / "content";
+}
+
+TEST(Sound, TheMusicPlaysIntoTheWaveWriterForTheWholeRun) {
+    REQUIRE_DISPLAY();
+    fs::path dir = TempDir("sound");
+    fs::path content = MusicContent(dir);
     std::ofstream(dir / "alsoft.conf") << "[general]\ndrivers=wave\nfrequency=22050\nchannels=mono\nsample-type=int16\n"
                                           "[wave]\nfile=" << (dir / "out.wav").string() << "\n";
-    GameRun run = RunGame("--content " + (dir / "content").string() + " --scene Scenes/Music --frames 90",
+    GameRun run = RunGame("--quiet --content " + content.string() + " --scene Scenes/Music --frames 90",
                       "ALSOFT_CONF=" + (dir / "alsoft.conf").string());
     ASSERT_EQ(run.Code, 0);
     WaveStats wave = Measure(dir / "out.wav");
@@ -100,6 +105,23 @@ TEST(Sound, TheMusicPlaysIntoTheWaveWriterForTheWholeRun) {
     // The writer mixes in real time from device open to close: about the run, less start-up.
     EXPECT_GT(wave.Seconds, run.Seconds * 0.3) << "the run took " << run.Seconds << " s";
     EXPECT_LT(wave.Seconds, run.Seconds + 0.5) << "the run took " << run.Seconds << " s";
+}
+
+} // namespace
+
+namespace {
+
+// No sound device: the run goes on silent, and says so in one line (the system's sound
+// libraries' own complaints do not reach the console).
+TEST(Sound, NoDeviceIsOneLogLine) {
+    REQUIRE_DISPLAY();
+    fs::path dir = TempDir("nodevice");
+    fs::path content = MusicContent(dir);
+    std::ofstream(dir / "alsoft.conf") << "[general]\ndrivers=alsa,oss\n";
+    GameRun run = RunGame("--content " + content.string() + " --scene Scenes/Music --frames 10",
+                          "ALSOFT_CONF=" + (dir / "alsoft.conf").string() + " ALSA_CONFIG_PATH=" + (dir / "none.conf").string());
+    ASSERT_EQ(run.Code, 0);
+    EXPECT_EQ(run.Output, "[warning] No sound device opened; the game runs silent\n");
 }
 
 } // namespace

@@ -13,10 +13,14 @@
 #include <sstream>
 #include <system_error>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include "engine/assets/AssetLoaders.h"
 #include "engine/assets/TrueTypeFont.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/audio/AudioSystem.h"
 #include "engine/audio/openal/OpenALBackend.h"
 #include "engine/content/LayerSettings.h"
 #include "engine/content/Prefab.h"
@@ -80,6 +84,32 @@ void ReportFirstFrame() {
     timespec now{};
     clock_gettime(CLOCK_REALTIME, &now);
     std::fprintf(stderr, "first-frame %lld\n", static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec);
+}
+
+// With no sound device the system's sound libraries print their own complaints on standard
+// error as the device is tried; the backend's one log line says it all. Standard error is
+// closed for the attempt and the engine's lines of that time are printed afterwards.
+std::unique_ptr<AudioBackend> OpenSound(bool console) {
+    std::vector<std::pair<LogLevel, std::string>> lines;
+    int sink = Log::AddSink([&](LogLevel level, std::string_view text) { lines.emplace_back(level, std::string(text)); });
+    Log::SetConsole(false);
+    std::fflush(stderr);
+    int saved = ::dup(2);
+    int null = ::open("/dev/null", O_WRONLY);
+    if (saved >= 0 && null >= 0) ::dup2(null, 2);
+    if (null >= 0) ::close(null);
+    std::unique_ptr<AudioBackend> backend = CreateOpenALBackend();
+    std::fflush(stderr);
+    if (saved >= 0) {
+        ::dup2(saved, 2);
+        ::close(saved);
+    }
+    Log::SetConsole(console);
+    Log::RemoveSink(sink);
+    if (console) {
+        for (const auto& [level, text] : lines) std::fprintf(stderr, "[%s] %s\n", LogLevelName(level), text.c_str());
+    }
+    return backend;
 }
 
 void RegisterEngineTypes() {
@@ -274,7 +304,7 @@ int DesktopHost::Run() {
     }
     TrueTypeFont::SetPreferredFace("CJK SC");
     RegisterEngineTypes();
-    UseOpenALBackend();
+    AudioSystem::SetBackendFactory([quiet = o.Quiet] { return OpenSound(!quiet); });
     if (hooks.BeforeScene) hooks.BeforeScene();
     world = std::make_unique<World>();
     std::string scene = o.Scene;
