@@ -4,6 +4,8 @@
 #include "engine/core/Node.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/UISystem.h"
+#include "engine/core/World.h"
 
 namespace engine {
 
@@ -55,6 +57,9 @@ void Button::ApplyTint() {
     if (TransitionMode != Transition::ColorTint) return;
     if (Graphic* g = Target()) g->SetTint(StateTint());
 }
+
+// Tints follow canvas groups through the UI system's late step.
+void Button::Awake() { GetWorld().GetService<UISystem>(); }
 
 void Button::OnDisable() {
     pressed = false;

@@ -68,6 +68,7 @@ public:
     static void RegisterType();
 
 protected:
+    void Awake() override;
     void OnEnable() override { ApplyTint(); }
     void OnDisable() override;
 

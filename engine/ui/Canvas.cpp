@@ -75,7 +75,8 @@ Vec2 Canvas::ScreenToCanvas(Vec2 screenPoint, Vec2 screenSize) {
     return fromLowerLeft / scaleFactor;
 }
 
-void Canvas::Awake() { ApplyScreen(GetWorld().GetService<UISystem>().ScreenSize()); }
+// The UI system places canvases and runs layouts; a world with UI needs one.
+void Canvas::Awake() { GetWorld().GetService<UISystem>(); }
 
 void Canvas::RegisterType() {
     ComponentRegistry::Register<Canvas>("Canvas")

@@ -62,7 +62,9 @@ public:
     // The canvas's rectangle node (added when missing).
     RectTransform& Rect();
 
-    // Places and scales a screen-space root canvas for a screen of this many pixels.
+    // Places and scales a screen-space root canvas for a screen of this many pixels. The UI
+    // system does it for every canvas when the screen changes and in each late step, so a new
+    // canvas is in place by the end of the frame that made it.
     void ApplyScreen(Vec2 screenSize);
 
     // A viewport point (0..1 across the view, from the lower-left) in canvas units from the

@@ -24,6 +24,9 @@ public:
     void SetLayout();
 
     static void RegisterType();
+
+protected:
+    void Awake() override;
 };
 
 } // namespace engine

@@ -5,6 +5,8 @@
 #include "engine/content/ComponentRegistry.h"
 #include "engine/core/Node.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/UISystem.h"
+#include "engine/core/World.h"
 
 namespace engine {
 
@@ -127,6 +129,9 @@ void LayoutGroup::SetAlongAxis(int axis) {
         pos += cell + Spacing;
     }
 }
+
+// The layout pass belongs to the UI system: make sure the world has one.
+void LayoutGroup::Awake() { GetWorld().GetService<UISystem>(); }
 
 void LayoutGroup::SetLayout() {
     SetAlongAxis(0);

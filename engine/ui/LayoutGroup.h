@@ -58,6 +58,7 @@ public:
     float FlexibleSize(int axis) const override { return Totals(axis).Flexible; }
 
 protected:
+    void Awake() override;
     template <class T>
     static void RegisterLayoutFields(const char* name);
 
