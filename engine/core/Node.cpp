@@ -80,6 +80,7 @@ void Node::SetParent(Node* newParent, bool worldPositionStays) {
         localScale = {divide(worldScale.x, parentScale.x), divide(worldScale.y, parentScale.y),
                       divide(worldScale.z, parentScale.z)};
     }
+    TransformChanged();
     world->OnActivationChanged(*this);
 }
 
@@ -135,7 +136,12 @@ void Node::CollectInChildren(bool includeInactive, const std::function<bool(Comp
     }
 }
 
-void Node::SetLocalRotation(Quat value) { localRotation = glm::normalize(value); }
+void Node::SetLocalRotation(Quat value) {
+    localRotation = glm::normalize(value);
+    TransformChanged();
+}
+
+void Node::TransformChanged() { world->NotifyTransformChanged(*this); }
 
 Mat4 Node::LocalMatrix() const {
     Mat4 m = glm::mat4_cast(localRotation);
@@ -154,12 +160,14 @@ Vec3 Node::Position() const { return parent ? Vec3(parent->LocalToWorld() * Vec4
 
 void Node::SetPosition(Vec3 value) {
     localPosition = parent ? Vec3(parent->WorldToLocal() * Vec4(value, 1)) : value;
+    TransformChanged();
 }
 
 Quat Node::Rotation() const { return parent ? glm::normalize(parent->Rotation() * localRotation) : localRotation; }
 
 void Node::SetRotation(Quat value) {
     localRotation = glm::normalize(parent ? glm::inverse(parent->Rotation()) * value : value);
+    TransformChanged();
 }
 
 Vec3 Node::LossyScale() const { return parent ? parent->LossyScale() * localScale : localScale; }

@@ -77,13 +77,19 @@ public:
 
     // Transform, local
     Vec3 LocalPosition() const { return localPosition; }
-    void SetLocalPosition(Vec3 value) { localPosition = value; }
+    void SetLocalPosition(Vec3 value) {
+        localPosition = value;
+        TransformChanged();
+    }
     Quat LocalRotation() const { return localRotation; }
     void SetLocalRotation(Quat value);
     Vec3 LocalEulerAngles() const { return ToEuler(localRotation); }
     void SetLocalEulerAngles(Vec3 degrees) { SetLocalRotation(FromEuler(degrees)); }
     Vec3 LocalScale() const { return localScale; }
-    void SetLocalScale(Vec3 value) { localScale = value; }
+    void SetLocalScale(Vec3 value) {
+        localScale = value;
+        TransformChanged();
+    }
 
     // Transform, world
     Vec3 Position() const;
@@ -114,6 +120,7 @@ private:
     Node(World& world, std::string name);
 
     void AttachComponent(std::unique_ptr<Component> component);
+    void TransformChanged();
     void CollectInChildren(bool includeInactive, const std::function<bool(Component&)>& visit) const;
 
     World* world;

@@ -393,6 +393,18 @@ void World::DestroyComponent(Component& c) {
     if (it != node.components.end()) node.components.erase(it);
 }
 
+// ---- transform watchers -------------------------------------------------------------------
+
+int World::AddTransformWatcher(TransformWatcher watcher) {
+    int id = nextTransformWatcher++;
+    transformWatchers.emplace_back(id, std::move(watcher));
+    return id;
+}
+
+void World::RemoveTransformWatcher(int id) {
+    std::erase_if(transformWatchers, [id](const auto& w) { return w.first == id; });
+}
+
 // ---- quitting -----------------------------------------------------------------------------
 
 void World::SendApplicationQuit() {

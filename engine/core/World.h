@@ -2,6 +2,7 @@
 // The world: owns the scene's nodes, runs the frame and holds the per-world services.
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -66,6 +67,12 @@ public:
     // Calls OnApplicationQuit on every component; the host does this once before shutdown.
     void SendApplicationQuit();
 
+    // Watchers hear of every change to a node's own transform or parent, not of the descendants
+    // that move with it. Physics uses this so that colliders that stand still cost nothing.
+    using TransformWatcher = std::function<void(Node&)>;
+    int AddTransformWatcher(TransformWatcher watcher);
+    void RemoveTransformWatcher(int id);
+
     // Services, made on first use.
     template <class T>
     T& GetService();
@@ -96,6 +103,9 @@ private:
     void RemoveFromUpdates(Component& component);
     void IndexName(Node& node);
     void UnindexName(Node& node);
+    void NotifyTransformChanged(Node& node) {
+        for (auto& [id, watcher] : transformWatchers) watcher(node);
+    }
 
     void RunUpdates();
     void RunRoutines();
@@ -122,6 +132,9 @@ private:
     bool inRoutinePhase = false;
 
     std::vector<PendingDestroy> destroys;
+
+    std::vector<std::pair<int, TransformWatcher>> transformWatchers;
+    int nextTransformWatcher = 1;
 
     std::map<std::type_index, std::unique_ptr<Service>> services;
     std::vector<Service*> serviceOrder;
