@@ -1,5 +1,6 @@
 #include "game/StudentControl.h"
 
+#include "engine/anim/Animator.h"
 #include "engine/content/ComponentRegistry.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
