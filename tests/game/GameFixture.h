@@ -3,6 +3,7 @@
 // ("Road" 8, "Obstract" 9), a save store in a temporary folder, the test content folder and a
 // fresh world. Worlds step at a fixed delta.
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -42,6 +43,8 @@
 #include "game/GameTypes.h"
 
 namespace gametest {
+
+MATCHER_P(Near3, expected, "") { return glm::distance(arg, expected) < 1e-4f; }
 
 inline std::filesystem::path ContentRoot() {
     const char* source = std::getenv("SCHOOLRUN_SOURCE");
