@@ -172,6 +172,15 @@ protected:
 
     engine::Node* Bus() const { return control->bus.Get(); }
     CarControl* Car() const { return control->carControl.Get(); }
+    // Whether the named sound's clip is playing on a source of the sound manager.
+    static bool Playing(const std::string& name) {
+        Frame::SoundManager* sound = Frame::SoundManager::Instance();
+        auto clip = sound->GetSoundName(name).audioClip;
+        for (auto* source : sound->GetNode().GetComponentsInChildren<engine::AudioSource>(true)) {
+            if (source->Clip() == clip && source->IsPlaying()) return true;
+        }
+        return false;
+    }
     // Steps until the bus has arrived and the level waits for the first swipe.
     void Arrive() { ASSERT_GT(StepUntil([this] { return control->gameState() == GameState::Game; }), 0); }
 
