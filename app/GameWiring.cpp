@@ -1,5 +1,6 @@
 #include "app/GameWiring.h"
 
+#include "data/DataTypes.h"
 #include "data/GameData.h"
 #include "engine/anim/AnimationTypes.h"
 #include "engine/audio/AudioSource.h"
@@ -27,6 +28,7 @@ void RegisterSchoolRunTypes() {
     engine::RegisterUiTypes();
     Frame::RegisterFrameTypes();
     Frame::SoundManager::RegisterType();
+    Frame::RegisterDataTypes();
     RegisterGameTypes();
 }
 
