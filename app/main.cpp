@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/GameWiring.h"
+#include "app/ScriptInput.h"
 #include "engine/host/headless/HeadlessHost.h"
 #include "engine/host/headless/HostOptions.h"
 
@@ -22,6 +23,7 @@ int RunGameHeadless(const std::vector<std::string>& arguments) {
         return 0;
     }
     RegisterSchoolRunTypes();
+    InstallScriptInput();
     engine::HeadlessHost host(std::move(*options));
     WireGameEvents(host);
     const int code = host.Run();

@@ -29,6 +29,7 @@
 #include "engine/core/Random.h"
 #include "engine/core/World.h"
 #include "engine/fx/FxTypes.h"
+#include "engine/input/InputTypes.h"
 #include "engine/physics/PhysicsTypes.h"
 #include "engine/ui/UiTypes.h"
 #include "frame/FrameTypes.h"
@@ -76,6 +77,7 @@ protected:
             engine::RegisterFxTypes();
             engine::RegisterCameraTypes();
             engine::RegisterUiTypes();
+            engine::RegisterInputTypes();
             Frame::RegisterFrameTypes();
             Frame::SoundManager::RegisterType();
             RegisterGameTypes();
