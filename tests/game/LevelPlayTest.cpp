@@ -186,6 +186,27 @@ TEST_F(PlayTest, TwoStudentsOnTheWayMoveOneAtATime) {
     EXPECT_GT(glm::distance(second->Position(), waitingAt), 0.0f);
 }
 
+TEST_F(PlayTest, TheCurrentMarkerFollowsTheRoadPiecesTheBusEnters) {
+    Arrive();
+    Car()->OnSwipeHandler("Up");
+    std::vector<std::string> pieces{Car()->HitRoad->Parent()->Name()};
+    for (int i = 0; i < 400 && control->gameState() == GameState::Run; ++i) {
+        Steps(1);
+        const std::string piece = Car()->HitRoad->Parent()->Name();
+        if (piece != pieces.back()) pieces.push_back(piece);
+    }
+    EXPECT_EQ(pieces, (std::vector<std::string>{"R0", "R1", "R2"}));
+    // On the crossing the bus could have turned; on R2 ("x") the sides are closed again.
+    EXPECT_FALSE(Car()->left);
+}
+
+TEST_F(PlayTest, ATurnAfterRestartSnapsOntoTheStartMarker) {
+    Arrive();
+    Bus()->SetPosition({0.4f, 0, 0});
+    Car()->OnSwipeHandler("Up");
+    EXPECT_NEAR(Bus()->Position().x, Car()->StartPos->Position().x, 1e-6f);
+}
+
 class BudgetTest : public PlayTest {
 protected:
     void SetUp() override {
