@@ -135,12 +135,20 @@ protected:
         }
     }
 
+    static engine::AnimatorState State(std::string name, std::string clip, float speed, bool loop) {
+        engine::AnimatorState s;
+        s.Name = std::move(name);
+        s.Clip = std::move(clip);
+        s.Speed = speed;
+        s.Loop = loop;
+        return s;
+    }
     // A controller with these boolean parameters (all false) and one empty state.
     static std::shared_ptr<engine::AnimatorController> BoolController(const std::vector<std::string>& names) {
         auto c = std::make_shared<engine::AnimatorController>();
         for (const auto& n : names) c->Parameters.push_back({n, false});
         engine::AnimatorLayer layer;
-        layer.States.push_back(engine::AnimatorState{.Name = "Empty"});
+        layer.States.push_back(State("Empty", "", 1, true));
         c->Layers.push_back(layer);
         c->Prepare("test");
         return c;
