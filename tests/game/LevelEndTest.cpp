@@ -142,6 +142,20 @@ TEST_F(LevelEndTest, TheSchoolIsIgnoredWhileTheBusHasArrived) {
     EXPECT_EQ(messages.Count("LoseStudent") + messages.Count("LevelComplete"), 0);
 }
 
+TEST_F(LevelEndTest, TheBusOfAReplacedLevelTouchesNothingInItsLastFrame) {
+    Arrive();
+    CarControl* old = Car();
+    auto* school = control->schoolAni->GetNode().GetComponent<engine::Collider>();
+    auto* student = control->students[0]->GetNode().Parent()->Find("Trigger")->GetComponent<engine::Collider>();
+    control->LoadLevel();
+    old->OnTriggerEnter(*school);
+    old->OnTriggerEnter(*student);
+    EXPECT_EQ(control->gameState(), GameState::None);
+    EXPECT_TRUE(student->Enabled());
+    Record(2);
+    EXPECT_EQ(messages.Count("LoseStudent") + messages.Count("RefrshPeople"), 0);
+}
+
 TEST_F(LevelEndTest, LoadingDuringTheEndSequenceCancelsIt) {
     DriveToSchool();
     Record(20); // the camera is on its way
