@@ -12,10 +12,10 @@
 #include "engine/ui/UiTypes.h"
 #include "frame/FrameTypes.h"
 #include "frame/MessageCenter.h"
-#include "frame/SoundManager.h"
 #include "game/GameControl.h"
 #include "game/GameObservers.h"
 #include "game/GameTypes.h"
+#include "ui/PresentationTypes.h"
 
 void RegisterSchoolRunTypes() {
     engine::RegisterPhysicsTypes();
@@ -27,8 +27,8 @@ void RegisterSchoolRunTypes() {
     engine::RegisterRenderTypes();
     engine::RegisterUiTypes();
     Frame::RegisterFrameTypes();
-    Frame::SoundManager::RegisterType();
     Frame::RegisterDataTypes();
+    Frame::RegisterPresentationTypes();
     RegisterGameTypes();
 }
 

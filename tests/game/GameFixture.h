@@ -79,7 +79,6 @@ protected:
             engine::RegisterUiTypes();
             engine::RegisterInputTypes();
             Frame::RegisterFrameTypes();
-            Frame::SoundManager::RegisterType();
             RegisterGameTypes();
             return true;
         }();
