@@ -133,6 +133,8 @@ TEST_P(BrokenLevelTest, OneLineNamesTheLevelAndTheNodeAndTheGameStaysUp) {
     EXPECT_NE(line.find(GetParam()), std::string::npos) << line;
     EXPECT_EQ(control->Level(), nullptr);
     EXPECT_EQ(control->LevelParent->ChildCount(), 0);
+    EXPECT_TRUE(control->students.empty());
+    EXPECT_EQ(control->bus.Get(), nullptr);
     EXPECT_EQ(control->gameState(), GameState::None);
     EXPECT_EQ(messages.Count("LevelLoaded"), 0);
     // Still up: another load says the same once more, and frames go on.
