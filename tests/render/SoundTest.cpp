@@ -125,3 +125,24 @@ TEST(Sound, NoDeviceIsOneLogLine) {
 }
 
 } // namespace
+
+namespace {
+
+// The game's background music reaches the wave writer for the length of the run.
+TEST(Sound, TheGamesMusicPlays) {
+    REQUIRE_DISPLAY();
+    fs::path sounds = Binary() / "content/Sounds";
+    if (!fs::exists(Binary() / "content/Scenes/Main.prefab.json")) GTEST_SKIP() << "the game's scene is not in the build's content yet";
+    if (!fs::exists(sounds) || fs::is_empty(sounds)) GTEST_SKIP() << "the game's sounds are not in the build's content yet";
+    fs::path dir = TempDir("game-music");
+    std::ofstream(dir / "alsoft.conf") << "[general]\ndrivers=wave\nfrequency=22050\nchannels=mono\nsample-type=int16\n"
+                                          "[wave]\nfile=" << (dir / "out.wav").string() << "\n";
+    GameRun run = RunGame("--quiet --frames 120 --data " + (dir / "data").string(), "ALSOFT_CONF=" + (dir / "alsoft.conf").string());
+    ASSERT_EQ(run.Code, 0);
+    WaveStats wave = Measure(dir / "out.wav");
+    EXPECT_GT(wave.Peak, 0.02) << "the music is silent";
+    EXPECT_GT(wave.Seconds, run.Seconds * 0.3) << "the run took " << run.Seconds << " s";
+    EXPECT_LT(wave.Seconds, run.Seconds + 0.5) << "the run took " << run.Seconds << " s";
+}
+
+} // namespace
