@@ -324,6 +324,9 @@ void Renderer::Render(World& world, int width, int height, UiViewport uiViewport
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glDisable(GL_CULL_FACE);
+    // The shapes wind counter-clockwise around their outward normals in the world's
+    // left-handed frame, which the projection shows clockwise on screen.
+    glFrontFace(GL_CW);
     glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);
 
@@ -372,6 +375,8 @@ void Renderer::Render(World& world, int width, int height, UiViewport uiViewport
         GLint model = glGetUniformLocation(gpu->Lit, "uModel");
         GLint normalMatrix = glGetUniformLocation(gpu->Lit, "uNormalMatrix");
         GLint colour = glGetUniformLocation(gpu->Lit, "uColor");
+        glEnable(GL_CULL_FACE);
+        glCullFace(GL_BACK);
         for (const DrawnMesh& d : meshes) {
             const Gpu::Mesh& m = gpu->Meshes[static_cast<size_t>(d.Renderer->Shape)];
             glm::mat3 normal = glm::transpose(glm::inverse(glm::mat3(d.Model)));
@@ -379,10 +384,17 @@ void Renderer::Render(World& world, int width, int height, UiViewport uiViewport
             glUniformMatrix4fv(model, 1, GL_FALSE, glm::value_ptr(d.Model));
             glUniformMatrix3fv(normalMatrix, 1, GL_FALSE, glm::value_ptr(normal));
             glUniform4f(colour, c.R, c.G, c.B, c.A);
+            // A mirrored node turns its faces inside out; planes are seen from both sides.
+            bool mirrored = glm::determinant(glm::mat3(d.Model)) < 0;
+            glFrontFace(mirrored ? GL_CCW : GL_CW);
+            if (d.Renderer->Shape == MeshShape::Plane) glDisable(GL_CULL_FACE);
             glBindVertexArray(m.Vao);
             glDrawElements(GL_TRIANGLES, m.Count, GL_UNSIGNED_INT, nullptr);
+            if (d.Renderer->Shape == MeshShape::Plane) glEnable(GL_CULL_FACE);
             ++stats.Meshes;
         }
+        glDisable(GL_CULL_FACE);
+        glFrontFace(GL_CW);
 
         // Particles: blended billboards that do not write depth.
         std::vector<ParticleVertexData>& v = gpu->ParticleVertices;
