@@ -56,9 +56,14 @@ echo "first presented frame (median of $runs): bare window $((bare_us / 1000)) m
 echo "first frame of the scene (content loaded, renderer ready): schoolrun $((scene_us / 1000)) ms"
 
 # CPU per frame: the difference between a long and a one-frame run takes start-up out.
-cpu() { /usr/bin/time -f "%U %S" "$@" 2>&1 >/dev/null | tail -n 1 | awk '{print $1 + $2}'; }
-long=$(cpu "$game" --quiet --content "$content" --scene "$scene" --size 540x960 --frames "$frames")
-short=$(cpu "$game" --quiet --content "$content" --scene "$scene" --size 540x960 --frames 1)
-awk -v l="$long" -v s="$short" -v f="$frames" -v sc="$scene" \
-  'BEGIN {printf "CPU per frame of %s at 540x960 (llvmpipe, %d frames): %.2f ms\n", sc, f, (l - s) * 1000 / (f - 1)}'
+# llvmpipe rasterises on one thread per core; its threads' waiting counts as CPU time too,
+# so the figure is given with the default threads and with one.
+for threads in default 1; do
+  env=()
+  [ "$threads" = default ] || env=(LP_NUM_THREADS="$threads")
+  long=$(env "${env[@]}" /usr/bin/time -f "%U %S" "$game" --quiet --content "$content" --scene "$scene" --size 540x960 --frames "$frames" 2>&1 >/dev/null | tail -n 1 | awk '{print $1 + $2}')
+  short=$(env "${env[@]}" /usr/bin/time -f "%U %S" "$game" --quiet --content "$content" --scene "$scene" --size 540x960 --frames 1 2>&1 >/dev/null | tail -n 1 | awk '{print $1 + $2}')
+  awk -v l="$long" -v s="$short" -v f="$frames" -v sc="$scene" -v t="$threads" \
+    'BEGIN {printf "CPU per frame of %s at 540x960 (llvmpipe, %s threads, %d frames): %.2f ms\n", sc, t, f, (l - s) * 1000 / (f - 1)}'
+done
 awk -v r="$ratio" 'BEGIN {exit !(r <= 1.5)}' || { echo "startup: schoolrun is more than 1.5x the bare window" >&2; exit 1; }
