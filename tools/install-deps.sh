@@ -11,6 +11,7 @@ packages=(
   libglfw3-dev libgles-dev libegl-dev libopenal-dev
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev
+  libtweeny-dev
   # headless window and sound for render and audio tests
   xvfb xauth libgl1-mesa-dri sox
   # fonts the game ships as content (CJK-capable)

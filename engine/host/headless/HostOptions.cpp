@@ -46,7 +46,7 @@ std::optional<HostOptions> ParseHostOptions(const std::vector<std::string>& argu
         auto value = [&](std::string& out) {
             if (inlineValue) {
                 out = *inlineValue;
-            } else if (i + 1 < arguments.size()) {
+            } else if (i + 1 < arguments.size() && !arguments[i + 1].starts_with("--")) {
                 out = arguments[++i];
             } else {
                 error = flag + " needs a value";

@@ -1,0 +1,9 @@
+#pragma once
+
+namespace Frame {
+
+// Registers the framework's components (message center, task runner, pool tag, panel base) with the
+// component registry, so that content can place them.
+void RegisterFrameTypes();
+
+} // namespace Frame

@@ -1,0 +1,135 @@
+#include "frame/ObjectPool.h"
+
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
+#include "frame/PoolTag.h"
+#include "frame/StaticState.h"
+#include "frame/Task.h"
+#include "frame/Utils.h"
+
+#if __has_include("engine/content/Prefab.h")
+#include "engine/content/Prefab.h"
+#define FRAME_HAS_PREFAB 1
+#endif
+
+namespace Frame {
+
+namespace {
+// A node asked to be destroyed goes at the end of the frame: it is no use to a new user.
+bool Live(const engine::Ref<engine::Node>& node) { return node && !node->DestroyRequested(); }
+} // namespace
+
+ObjectPool& ObjectPool::Instance() {
+    if (!instance) {
+        StaticState::Register(&ObjectPool::ResetForTests);
+        instance = std::make_unique<ObjectPool>();
+    }
+    return *instance;
+}
+
+void ObjectPool::ResetForTests() { instance.reset(); }
+
+engine::Node* ObjectPool::TakeQueued(const std::string& key, engine::Node* parent) {
+    auto it = pools.find(key);
+    while (it != pools.end() && !it->second.empty()) {
+        engine::Ref<engine::Node> head = it->second.front();
+        it->second.pop_front();
+        if (Live(head)) {
+            head->SetParent(parent, true);
+            head->SetActive(true);
+            return head.Get();
+        }
+        // Destroyed while it waited: the whole queue for this key is forgotten.
+        pools.erase(it);
+        break;
+    }
+    return nullptr;
+}
+
+engine::Node* ObjectPool::Tag(engine::Node* copy, const std::string& key) {
+    if (!copy) return nullptr;
+    PoolTag* tag = copy->GetComponent<PoolTag>();
+    if (!tag) tag = copy->AddComponent<PoolTag>();
+    tag->path = key;
+    return copy;
+}
+
+engine::Node* ObjectPool::Create(const std::string& _path, engine::Node* _parent) {
+    if (engine::Node* reused = TakeQueued(_path, _parent)) return reused;
+#ifdef FRAME_HAS_PREFAB
+    auto prefab = engine::Resources::Load<engine::Prefab>(_path);
+    if (!prefab) {
+        engine::Log::Error("预设读取失败:" + _path);
+        return nullptr;
+    }
+    return Tag(prefab->Instantiate(_parent), _path);
+#else
+    engine::Log::Error("预设读取失败:" + _path);
+    return nullptr;
+#endif
+}
+
+engine::Node* ObjectPool::Create(const engine::Node* _prefab, engine::Node* _parent) {
+    if (!_prefab) {
+        engine::Log::Error("预设读取失败:");
+        return nullptr;
+    }
+    const std::string key = _prefab->Name();
+    if (engine::Node* reused = TakeQueued(key, _parent)) return reused;
+#ifdef FRAME_HAS_PREFAB
+    return Tag(engine::Instantiate(*_prefab, _parent), key);
+#else
+    engine::Log::Error("预设读取失败:" + key);
+    return nullptr;
+#endif
+}
+
+void ObjectPool::Recycle(engine::Node* _obj, engine::Node* parent) {
+    if (!_obj) {
+        engine::Log::Error("回收失败，对象为空！");
+        return;
+    }
+    PoolTag* tag = _obj->GetComponent<PoolTag>();
+    if (!tag) {
+        engine::Log::Error("回收失败，标识丢失！");
+        return;
+    }
+    if (parent) _obj->SetParent(parent, true);
+    _obj->SetActive(false);
+    pools[tag->path].emplace_back(_obj);
+}
+
+void ObjectPool::Recycle(engine::Node* _obj, float _delay) {
+    engine::Ref<engine::Node> target(_obj);
+    Task(Utils::Delay(_delay), "", true).Finished() += [target](bool) {
+        if (Live(target)) ObjectPool::Instance().Recycle(target.Get(), nullptr);
+    };
+}
+
+void ObjectPool::RecycleObjs(const std::vector<engine::Node*>& _objs) {
+    for (engine::Node* node : _objs) Recycle(node, nullptr);
+}
+
+void ObjectPool::PoolInit(const std::string& _path, int _count, engine::Node* _parent) {
+    if (_count <= 0) return;
+#ifdef FRAME_HAS_PREFAB
+    auto prefab = engine::Resources::Load<engine::Prefab>(_path);
+    if (!prefab) {
+        engine::Log::Error("预设读取失败:" + _path);
+        return;
+    }
+    for (int i = 0; i < _count; ++i) Recycle(Tag(prefab->Instantiate(_parent), _path), nullptr);
+#else
+    (void)_parent;
+    engine::Log::Error("预设读取失败:" + _path);
+#endif
+}
+
+void ObjectPool::Clear() { pools.clear(); }
+
+int ObjectPool::QueuedCount(std::string_view key) const {
+    auto it = pools.find(std::string(key));
+    return it == pools.end() ? 0 : static_cast<int>(it->second.size());
+}
+
+} // namespace Frame
