@@ -8,40 +8,47 @@
 #include <string>
 #include <vector>
 
+#include "app/GameWiring.h"
 #include "data/UIText.h"
-#include "engine/anim/AnimationTypes.h"
 #include "engine/assets/AssetLoaders.h"
-#include "engine/audio/AudioSource.h"
-#include "engine/fx/FxTypes.h"
 #include "engine/host/headless/HeadlessHost.h"
 #include "engine/host/headless/HostOptions.h"
-#include "engine/input/InputTypes.h"
-#include "engine/physics/PhysicsTypes.h"
-#include "engine/render/MeshRenderer.h"
-#include "engine/ui/UiTypes.h"
-#include "frame/FrameTypes.h"
-#include "game/GameTypes.h"
 #include "tools/Autopilot.h"
 #include "tools/Validator.h"
 #include "ui/GameUI.h"
 
 namespace {
 
-void RegisterEverything() {
-    engine::RegisterPhysicsTypes();
-    engine::RegisterAnimationTypes();
-    engine::RegisterUiTypes();
-    engine::RegisterAudioTypes();
-    engine::RegisterFxTypes();
-    engine::RegisterCameraTypes();
-    engine::RegisterInputTypes();
-    engine::RegisterRenderTypes();
-    engine::RegisterAssetLoaders();
-    Frame::RegisterFrameTypes();
+// The rooms the program links beyond the game's own wiring: localised labels, fonts and
+// images, the HUD and the autopilot.
+void RegisterPresentationAndTools() {
     Frame::RegisterDataTypes();
-    RegisterGameTypes();
+    engine::RegisterAssetLoaders();
     GameUI::RegisterType();
     tools::RegisterToolTypes();
+}
+
+int RunGameHeadless(const std::vector<std::string>& arguments) {
+    std::string error;
+    auto options = engine::ParseHostOptions(arguments, error);
+    if (!options) {
+        std::fprintf(stderr, "schoolrun: %s\n", error.c_str());
+        return 2;
+    }
+    if (options->Help) {
+        std::fputs(engine::HostUsage().c_str(), stdout);
+        std::fputs("  --autopilot          the autopilot plays both levels with the solver's plan, then quits\n"
+                   "  --validate           check every shipped level and exit (0 when all pass)\n",
+                   stdout);
+        return 0;
+    }
+    RegisterSchoolRunTypes();
+    RegisterPresentationAndTools();
+    engine::HeadlessHost host(std::move(*options));
+    WireGameEvents(host);
+    const int code = host.Run();
+    UnwireGameEvents();
+    return code;
 }
 
 std::string ContentFolder(const std::vector<std::string>& arguments, const char* program) {
@@ -70,14 +77,15 @@ int main(int argc, char** argv) {
         else if (a == "--autopilot") autopilot = true;
         else arguments.push_back(a);
     }
-    RegisterEverything();
-    if (validate) return tools::RunValidator(ContentFolder(arguments, argv[0]));
+    if (validate) {
+        RegisterSchoolRunTypes();
+        RegisterPresentationAndTools();
+        return tools::RunValidator(ContentFolder(arguments, argv[0]));
+    }
     if (!headless && !help) {
         std::fputs("schoolrun: this build has no window host yet; run with --headless (see --help)\n", stderr);
         return 2;
     }
-    if (help) std::fputs("  --autopilot     play the levels with the solver's plan (with --headless)\n"
-                         "  --validate      check every shipped level and exit (0: all pass)\n", stdout);
     tools::Autopilot::Engaged = autopilot;
-    return engine::RunHeadless(arguments);
+    return RunGameHeadless(arguments);
 }

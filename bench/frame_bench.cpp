@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/content/Prefab.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "frame/MessageCenter.h"
@@ -15,10 +16,6 @@
 #include "frame/Task.h"
 #include "frame/Utils.h"
 
-#if __has_include("engine/content/Prefab.h")
-#include "engine/content/Prefab.h"
-#define FRAME_BENCH_PREFAB 1
-#endif
 
 namespace {
 
@@ -94,7 +91,6 @@ void BM_StopTask(benchmark::State& state) {
 }
 BENCHMARK(BM_StopTask)->Arg(1000)->Unit(benchmark::kMicrosecond);
 
-#ifdef FRAME_BENCH_PREFAB
 // A template of 50 nodes: a root with 7 branches of 6 leaves each.
 engine::Node* FiftyNodeTemplate(engine::World& world) {
     engine::Node* root = world.CreateNode("Coin");
@@ -139,7 +135,6 @@ void BM_FreshCopy(benchmark::State& state) {
     Frame::StaticState::ResetAllForTests();
 }
 BENCHMARK(BM_FreshCopy)->Unit(benchmark::kMicrosecond);
-#endif
 
 } // namespace
 

@@ -1,5 +1,6 @@
 #include "frame/ObjectPool.h"
 
+#include "engine/content/Prefab.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "frame/PoolTag.h"
@@ -7,16 +8,20 @@
 #include "frame/Task.h"
 #include "frame/Utils.h"
 
-#if __has_include("engine/content/Prefab.h")
-#include "engine/content/Prefab.h"
-#define FRAME_HAS_PREFAB 1
-#endif
 
 namespace Frame {
 
 namespace {
 // A node asked to be destroyed goes at the end of the frame: it is no use to a new user.
 bool Live(const engine::Ref<engine::Node>& node) { return node && !node->DestroyRequested(); }
+
+// The pool's own line is the one a missing template gets (a broken file also has the loader's).
+std::shared_ptr<engine::Prefab> LoadTemplate(const std::string& path) {
+    std::string why;
+    auto prefab = engine::Resources::TryLoad<engine::Prefab>(path, why);
+    if (!prefab) engine::Log::Error("预设读取失败:" + path);
+    return prefab;
+}
 } // namespace
 
 ObjectPool& ObjectPool::Instance() {
@@ -56,17 +61,9 @@ engine::Node* ObjectPool::Tag(engine::Node* copy, const std::string& key) {
 
 engine::Node* ObjectPool::Create(const std::string& _path, engine::Node* _parent) {
     if (engine::Node* reused = TakeQueued(_path, _parent)) return reused;
-#ifdef FRAME_HAS_PREFAB
-    auto prefab = engine::Resources::Load<engine::Prefab>(_path);
-    if (!prefab) {
-        engine::Log::Error("预设读取失败:" + _path);
-        return nullptr;
-    }
+    auto prefab = LoadTemplate(_path);
+    if (!prefab) return nullptr;
     return Tag(prefab->Instantiate(_parent), _path);
-#else
-    engine::Log::Error("预设读取失败:" + _path);
-    return nullptr;
-#endif
 }
 
 engine::Node* ObjectPool::Create(const engine::Node* _prefab, engine::Node* _parent) {
@@ -76,12 +73,7 @@ engine::Node* ObjectPool::Create(const engine::Node* _prefab, engine::Node* _par
     }
     const std::string key = _prefab->Name();
     if (engine::Node* reused = TakeQueued(key, _parent)) return reused;
-#ifdef FRAME_HAS_PREFAB
     return Tag(engine::Instantiate(*_prefab, _parent), key);
-#else
-    engine::Log::Error("预设读取失败:" + key);
-    return nullptr;
-#endif
 }
 
 void ObjectPool::Recycle(engine::Node* _obj, engine::Node* parent) {
@@ -112,17 +104,9 @@ void ObjectPool::RecycleObjs(const std::vector<engine::Node*>& _objs) {
 
 void ObjectPool::PoolInit(const std::string& _path, int _count, engine::Node* _parent) {
     if (_count <= 0) return;
-#ifdef FRAME_HAS_PREFAB
-    auto prefab = engine::Resources::Load<engine::Prefab>(_path);
-    if (!prefab) {
-        engine::Log::Error("预设读取失败:" + _path);
-        return;
-    }
+    auto prefab = LoadTemplate(_path);
+    if (!prefab) return;
     for (int i = 0; i < _count; ++i) Recycle(Tag(prefab->Instantiate(_parent), _path), nullptr);
-#else
-    (void)_parent;
-    engine::Log::Error("预设读取失败:" + _path);
-#endif
 }
 
 void ObjectPool::Clear() { pools.clear(); }

@@ -1,15 +1,12 @@
 #include "frame/Utils.h"
 
 #include "engine/core/Camera.h"
+#include "engine/core/Layers.h"
 #include "engine/core/Log.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/core/World.h"
 #include "frame/StaticState.h"
 
-#if __has_include("engine/core/Layers.h")
-#include "engine/core/Layers.h"
-#define FRAME_HAS_LAYERS 1
-#endif
 
 namespace Frame {
 
@@ -111,7 +108,6 @@ void Utils::ShowChildren(engine::Node* _trans) {
 
 void Utils::ChangeLayer(engine::Node* _trans, std::string_view _layerName) {
     if (!_trans) return;
-#ifdef FRAME_HAS_LAYERS
     int layer = engine::Layers::NameToLayer(_layerName);
     if (layer < 0) {
         engine::Log::Error("ChangeLayer: no layer named \"" + std::string(_layerName) + "\"");
@@ -126,9 +122,6 @@ void Utils::ChangeLayer(engine::Node* _trans, std::string_view _layerName) {
         n->SetLayer(layer);
         for (engine::Node* child : n->Children()) stack.push_back(child);
     }
-#else
-    engine::Log::Error("ChangeLayer: the layer table is not available (\"" + std::string(_layerName) + "\")");
-#endif
 }
 
 engine::Vec2 Utils::WorldToUIPosition(const engine::RectTransform* _canvasRect, const engine::Camera* _camera, engine::Vec3 _worldPosition) {

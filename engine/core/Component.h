@@ -26,6 +26,9 @@ public:
 
     // Lower runs first: creation callbacks of one batch and per-frame updates follow it.
     virtual int ExecutionOrder() const { return 0; }
+    // False for components that have neither Start nor Update (colliders, renderers, UI
+    // rectangles): they stay out of the per-frame list, which then costs what updates cost.
+    virtual bool WantsUpdate() const { return true; }
 
     // The name the content and the logs know this type by.
     virtual const char* TypeName() const = 0;

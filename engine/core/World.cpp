@@ -169,7 +169,7 @@ void World::Awaken(Component& c) {
 }
 
 void World::AddToUpdates(Component& c) {
-    if (c.updateSlot != -1) return;
+    if (c.updateSlot != -1 || !c.WantsUpdate()) return;
     c.updateSlot = 0;
     pendingUpdates.push_back({c.ExecutionOrder(), c.InstanceId(), &c});
 }

@@ -22,6 +22,8 @@ public:
     // The shape placed by a node's local-to-world matrix.
     virtual WorldShape PlaceShape(const Mat4& localToWorld) const = 0;
 
+    bool WantsUpdate() const override { return false; }
+
 protected:
     Collider() = default;
     void OnEnable() override;

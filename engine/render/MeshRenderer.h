@@ -17,6 +17,7 @@ struct EnumNames<MeshShape> {
 class MeshRenderer : public Component {
 public:
     ENGINE_COMPONENT(MeshRenderer)
+    bool WantsUpdate() const override { return false; }
 
     MeshShape Shape = MeshShape::Box;
     Color BaseColor;
@@ -29,6 +30,7 @@ public:
 class Light : public Component {
 public:
     ENGINE_COMPONENT(Light)
+    bool WantsUpdate() const override { return false; }
 
     Color LightColor;
     float Intensity = 1;

@@ -39,7 +39,10 @@ void TweenCore::Seek(double time) {
     bool atEnd = local + TimeEpsilon >= Duration;
     Render(atEnd ? Duration : local, atEnd);
     if (killed) return;
-    if (UpdateCallback) UpdateCallback();
+    if (UpdateCallback) {
+        auto callback = UpdateCallback;
+        (*callback)();
+    }
     if (killed || !atEnd) return;
     completed = true;
     // Moved out first: the callback may set a new one, or drop the last owner of this tween.

@@ -29,7 +29,8 @@ public:
     float Period = 0;
     bool AutoKill = true;
     std::function<void()> CompleteCallback;
-    std::function<void()> UpdateCallback;
+    // Shared, so a callback that replaces itself does not destroy the function it runs in.
+    std::shared_ptr<const std::function<void()>> UpdateCallback;
 
     // The object the tween belongs to, for KillTarget and liveness: held as its liveness token.
     void SetTarget(const Object* object);

@@ -60,7 +60,9 @@ TweenHandle& TweenHandle::OnComplete(std::function<void()> callback) {
 }
 
 TweenHandle& TweenHandle::OnUpdate(std::function<void()> callback) {
-    if (auto t = core.lock()) t->UpdateCallback = std::move(callback);
+    if (auto t = core.lock()) {
+        t->UpdateCallback = callback ? std::make_shared<const std::function<void()>>(std::move(callback)) : nullptr;
+    }
     return *this;
 }
 

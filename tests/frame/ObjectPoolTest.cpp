@@ -115,7 +115,8 @@ TEST_F(ObjectPoolTest, DelayedRecycleOfANodeDestroyedMeanwhileDoesNothing) {
 TEST_F(ObjectPoolTest, FailuresLogOneLineAndChangeNothing) {
     engine::LogCapture capture;
     EXPECT_EQ(pool.Create("Prefabs/UI/Missing", a), nullptr);
-    EXPECT_TRUE(capture.Contains("预设读取失败:Prefabs/UI/Missing"));
+    ASSERT_EQ(capture.Lines().size(), 1u);
+    EXPECT_EQ(capture.Lines()[0].Text, "预设读取失败:Prefabs/UI/Missing");
     capture.Clear();
 
     pool.Recycle(nullptr, a);

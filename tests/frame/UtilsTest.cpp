@@ -2,14 +2,11 @@
 #include <vector>
 
 #include "FrameFixture.h"
+#include "engine/core/Layers.h"
 #include "engine/core/Log.h"
 #include "frame/Utils.h"
 #include "frame/ZipUtil.h"
 
-#if __has_include("engine/core/Layers.h")
-#include "engine/core/Layers.h"
-#define FRAME_TEST_LAYERS 1
-#endif
 
 using namespace Frame;
 
@@ -80,7 +77,6 @@ TEST_F(UtilsTest, DestoryChildrenTakesAllThree) {
     EXPECT_EQ(parent->ChildCount(), 0);
 }
 
-#ifdef FRAME_TEST_LAYERS
 TEST_F(UtilsTest, ChangeLayerReachesTheNodeAndItsActiveDescendants) {
     engine::Layers::Reset();
     engine::Layers::SetName(8, "Road");
@@ -101,7 +97,6 @@ TEST_F(UtilsTest, ChangeLayerReachesTheNodeAndItsActiveDescendants) {
     EXPECT_EQ(capture.Count(engine::LogLevel::Error), 1);
     engine::Layers::Reset();
 }
-#endif
 
 TEST_F(UtilsTest, ZipOperationsDoNothing) {
     engine::LogCapture capture;

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/content/ComponentRegistry.h"
+#include "engine/content/Prefab.h"
 #include "engine/core/World.h"
 #include "engine/input/InputSystem.h"
 #include "engine/input/InputTypes.h"
@@ -290,6 +291,34 @@ TEST(SwipeContent, FieldsAndBindingsComeFromContent) {
     input.InjectSwipe("Up");
     world.Step(0.02f);
     EXPECT_EQ(car->Calls, (std::vector<std::string>{"CancleSwipe", "DownRight", "Up"}));
+}
+
+TEST(SwipeContent, APrefabWiresTheDetectorToTheBus) {
+    RegisterInputTypes();
+    TestCar::RegisterType();
+    auto prefab = Prefab::Parse(R"({
+      "name": "Level",
+      "children": [
+        {"name": "SchoolBus", "components": [{"type": "TestCar"}]},
+        {"name": "Swipe", "components": [{"type": "SwipeDetector", "minDistance": 0.1,
+          "onSwipe": [{"target": "SchoolBus", "component": "TestCar", "method": "OnSwipeHandler"}],
+          "onCancel": [{"target": "@SchoolBus", "component": "TestCar", "method": "CancleSwipe"}]}]}
+      ]})", "Level_01.prefab.json");
+    ASSERT_TRUE(prefab);
+    World world;
+    InputSystem& input = world.GetService<InputSystem>();
+    input.SetScreenSize({1000, 1000});
+    Node* level = prefab->Instantiate(world, nullptr);
+    ASSERT_TRUE(level);
+    TestCar* car = level->Find("SchoolBus")->GetComponent<TestCar>();
+    input.PointerDown(0, {500, 500});
+    input.PointerMove(0, {500, 380});
+    input.PointerUp(0, {500, 380});
+    input.PointerDown(0, {500, 500});
+    input.PointerUp(0, {500, 500});
+    input.KeyDown(Key::D);
+    world.Step(0.02f);
+    EXPECT_EQ(car->Calls, (std::vector<std::string>{"Up", "CancleSwipe", "Right"}));
 }
 
 TEST(DirectionIds, TheVocabulary) {

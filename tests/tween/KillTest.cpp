@@ -151,6 +151,25 @@ TEST(TweenCallbacks, UpdateThatKillsItsOwnTween) {
     EXPECT_EQ(Tweens::Count(), 0);
 }
 
+TEST(TweenCallbacks, CallbacksThatReplaceThemselves) {
+    World world;
+    int first = 0, second = 0, completions = 0;
+    TweenHandle h;
+    std::string big(100, 'x'); // a capture too large to live inside the function object
+    h = Tween::Float(0, 1, 0.3f, [](float) {}).OnUpdate([&, big] {
+        ++first;
+        h.OnUpdate([&, big] { ++second; });
+    });
+    h.OnComplete([&, big] {
+        ++completions;
+        h.OnComplete([&] { completions += 100; }); // too late: it has completed
+    });
+    for (int i = 0; i < 5; ++i) world.Step(0.1f);
+    EXPECT_EQ(first, 1);
+    EXPECT_EQ(second, 2);
+    EXPECT_EQ(completions, 1);
+}
+
 TEST(TweenCallbacks, CompletionThatKillsItsOwnIdAndStartsANewTween) {
     World world;
     Node* n = world.CreateNode("n");

@@ -290,6 +290,16 @@ TEST(Tween, DelayWaitsAndTheStartIsReadAfterIt) {
     EXPECT_NEAR(n->Position().x, 8.0f, 1e-4f);
 }
 
+TEST(Tween, CompletesOnTheStepThatReachesTheDuration) {
+    World world;
+    int completedAt = 0;
+    int step = 0;
+    // 0.01f is a hair under 0.01: a hundred of them sum to just below 1.
+    Tween::Float(0, 1, 1, [](float) {}).OnComplete([&] { completedAt = step; });
+    for (step = 1; step <= 101; ++step) world.Step(0.01f);
+    EXPECT_EQ(completedAt, 100);
+}
+
 TEST(Tween, ZeroDurationCompletesOnTheFirstStep) {
     World world;
     Node* n = world.CreateNode("n");
