@@ -11,6 +11,7 @@
 #include "app/GameWiring.h"
 #include "data/UIText.h"
 #include "engine/assets/AssetLoaders.h"
+#include "engine/audio/AudioClip.h"
 #include "engine/host/headless/HeadlessHost.h"
 #include "engine/host/headless/HostOptions.h"
 #include "tools/Autopilot.h"
@@ -24,6 +25,7 @@ namespace {
 void RegisterPresentationAndTools() {
     Frame::RegisterDataTypes();
     engine::RegisterAssetLoaders();
+    engine::RegisterAudioLoaders();
     GameUI::RegisterType();
     tools::RegisterToolTypes();
 }

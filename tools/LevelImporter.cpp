@@ -175,8 +175,9 @@ J Student(const TownMap& map, int index, int col, int row) {
     std::string path = "NPC/" + name + "/Student";
     J group = Node(name);
     group["position"] = V(at.x + sx * side, 0, at.z + sz * side);
+    // Turned to face the camera; the model's own rotation is left to its animations.
+    group["rotation"] = V(0, 180, 0);
     J model = Node("Student");
-    model["rotation"] = V(0, std::atan2(-sx, -sz) * 180.0 / 3.14159265358979, 0);
     model["components"] = J::array({
         J{{"type", "Animator"}, {"controller", "Animations/Student/Student"}},
         J{{"type", "AniEventManager"}},
@@ -193,7 +194,7 @@ J Student(const TownMap& map, int index, int col, int row) {
     });
     J trigger = Node("Trigger");
     trigger["tag"] = "Student";
-    trigger["position"] = V(-sx * side, 0, -sz * side);
+    trigger["position"] = V(sx * side, 0, sz * side); // the road cell's centre, in the turned group
     trigger["components"] = J::array({Box(V(0, 0.5, 0), V(1.2, 1, 1.2), true)});
     J jt = Shape("jt", "Cone", "#FF3B30", V(0, 1.55, 0), V(0.3, 0.35, 0.3), V(180, 0, 0));
     group["children"] = J::array({model, trigger, jt});
