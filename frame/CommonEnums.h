@@ -3,6 +3,7 @@
 // too, so they live below the game's level code. The rest are in game/GameEnums.h.
 
 #include <cstdint>
+#include <iterator>
 
 #include "engine/content/FieldCodec.h"
 

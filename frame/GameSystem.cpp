@@ -7,17 +7,13 @@
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/fx/ParticleSystem.h"
+#include "engine/input/InputSystem.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/EventSystem.h"
 #include "frame/ObjectPool.h"
 #include "frame/PoolTag.h"
 #include "frame/MessageCenter.h"
 #include "frame/Utils.h"
-
-#if __has_include("engine/input/InputSystem.h")
-#include "engine/input/InputSystem.h"
-#define FRAME_HAS_INPUT 1
-#endif
 
 namespace Frame {
 
@@ -148,16 +144,13 @@ engine::Node* GameSystem::OpenUi(engine::Node* _parent, const std::string& _path
     return made;
 }
 
+// The mouse's pointer id; a touch carries the platform's own.
+constexpr int MousePointer = 0;
+
 bool GameSystem::IsClickUIBtn(const std::vector<std::string>* ignoreTags) {
-#ifdef FRAME_HAS_INPUT
     engine::World* world = engine::World::CurrentOrNull();
     if (!world) return false;
-    return IsClickUIBtn(world->GetService<engine::InputSystem>().PointerPosition(0), ignoreTags);
-#else
-    (void)ignoreTags;
-    engine::Log::Error("IsClickUIBtn: no pointer input in this build");
-    return false;
-#endif
+    return IsClickUIBtn(world->GetService<engine::InputSystem>().PointerPosition(MousePointer), ignoreTags);
 }
 
 bool GameSystem::IsClickUIBtn(engine::Vec2 screenPoint, const std::vector<std::string>* ignoreTags) {

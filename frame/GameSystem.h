@@ -50,7 +50,7 @@ public:
     // from the pool.
     static engine::Node* OpenUi(engine::Node* _parent, const std::string& _path, bool _closeOther);
 
-    // Whether an interface button lies under the pointer, leaving out hits tagged with one
+    // Whether an interface button lies under the mouse pointer, leaving out hits tagged with one
     // of `ignoreTags` (none: leave out nothing).
     static bool IsClickUIBtn(const std::vector<std::string>* ignoreTags = nullptr);
     // The same at a screen point (pixels from the top-left corner).

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "engine/content/ComponentRegistry.h"
-#include "engine/core/Time.h"
+#include "engine/core/World.h"
 
 namespace Frame {
 
@@ -49,7 +49,8 @@ void MessageCenter::message() {
     delivering = true;
     keptEnd = 0;
     walkIndex = 0;
-    const float delta = engine::Time::DeltaTime();
+    // The frame's scaled delta of the center's own world.
+    const float delta = GetWorld().GetClock().DeltaTime;
     // m_messages only grows through handle_message, which waits for the pass to end, so its
     // length is fixed while we walk it.
     while (walkIndex < m_messages.size()) {

@@ -41,7 +41,8 @@ private:
 
 template <class T>
 T* SingletonMono<T>::Instance() {
-    StaticState::Register(&SingletonMono<T>::ResetForTests);
+    static const bool registered = (StaticState::Register(&SingletonMono<T>::ResetForTests), true);
+    (void)registered;
     if (applicationIsQuitting) return instance.Get();
     engine::World* world = engine::World::CurrentOrNull();
     if (!world) return nullptr;

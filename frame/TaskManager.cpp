@@ -16,7 +16,8 @@ void TaskManager::RegisterType() { engine::ComponentRegistry::Register<TaskManag
 TaskManager::TaskState::TaskState(engine::Routine c, std::string taskID) : coroutine(std::move(c)), taskID(std::move(taskID)) {}
 
 TaskManager& TaskManager::Runner() {
-    StaticState::Register(&TaskManager::ResetForTests);
+    static const bool registered = (StaticState::Register(&TaskManager::ResetForTests), true);
+    (void)registered;
     if (!singleton) {
         engine::World& world = engine::World::Current();
         if (TaskManager* found = world.FindComponent<TaskManager>()) {

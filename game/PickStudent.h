@@ -1,12 +1,9 @@
 #pragma once
 // One student on the way from the roadside into the bus.
 
+#include "engine/anim/Animator.h"
 #include "engine/core/Node.h"
 #include "engine/core/Ref.h"
-
-namespace engine {
-class Animator;
-}
 
 struct PickStudent {
     // The student's group node (the parent of the model): the node that moves.

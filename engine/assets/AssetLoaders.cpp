@@ -9,7 +9,9 @@ namespace engine {
 void RegisterAssetLoaders() {
     Resources::RegisterLoader<TrueTypeFont>({".ttf", ".otf", ".ttc"}, [](const LoadRequest& r) -> std::shared_ptr<Resource> {
         const bool collection = r.File.extension() == ".ttc";
-        return TrueTypeFont::FromBytes(r.Bytes, r.File.string(), collection ? TrueTypeFont::PreferredFace() : "");
+        // Errors name the file as the content knows it: "Fonts/Display.ttf".
+        return TrueTypeFont::FromBytes(r.Bytes, r.Path + r.File.extension().string(),
+                                       collection ? TrueTypeFont::PreferredFace() : "");
     });
 }
 

@@ -6,15 +6,14 @@
 namespace engine {
 
 void RegisterAudioLoaders() {
-    auto nameOf = [](const LoadRequest& request) {
-        size_t slash = request.Path.rfind('/');
-        return slash == std::string::npos ? request.Path : request.Path.substr(slash + 1);
-    };
-    Resources::RegisterLoader<AudioClip>({".wav"}, [nameOf](const LoadRequest& r) -> std::shared_ptr<Resource> {
-        return LoadWav(r.Bytes, nameOf(r), r.File.string());
-    });
-    Resources::RegisterLoader<AudioClip>({".ogg"}, [nameOf](const LoadRequest& r) -> std::shared_ptr<Resource> {
-        return LoadOgg(r.Bytes, nameOf(r), r.File.string());
+    // One loader per type: it picks the decoder by the file it was given.
+    Resources::RegisterLoader<AudioClip>({".wav", ".ogg"}, [](const LoadRequest& r) -> std::shared_ptr<Resource> {
+        // Errors name the file as the content knows it: "Sounds/Drive.wav".
+        size_t slash = r.Path.rfind('/');
+        std::string name = slash == std::string::npos ? r.Path : r.Path.substr(slash + 1);
+        std::string file = r.Path + r.File.extension().string();
+        if (r.File.extension() == ".ogg") return LoadOgg(r.Bytes, std::move(name), file);
+        return LoadWav(r.Bytes, std::move(name), file);
     });
 }
 

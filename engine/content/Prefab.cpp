@@ -41,12 +41,12 @@ struct Prefab::Compiled {
     struct FieldEntry {
         const ComponentType::FieldInfo* Info;
         const Json* Value;
-        std::string Pointer;
     };
     struct ComponentEntry {
         const ComponentType* Type;
         bool Enabled = true;
         std::vector<FieldEntry> Fields;
+        std::string Pointer; // of the entry; a field's pointer adds its name
     };
     struct NodeEntry {
         std::string Name = "Node";
@@ -92,6 +92,8 @@ private:
 
 class Compiler {
 public:
+    static constexpr int MaxDepth = 200;
+
     Compiler(Compiled& out, ErrorSink& errors) : out(out), errors(errors) {}
 
     void Run() {
@@ -109,8 +111,13 @@ private:
         return true;
     }
 
-    void Node(const Json& j, const std::string& pointer, int parent, const std::string& parentPath) {
+    void Node(const Json& j, const std::string& pointer, int parent, const std::string& parentPath, int depth = 0) {
         if (errors.Failed()) return;
+        // Far deeper than any scene; a file nested without end must fail, not overflow the stack.
+        if (depth > MaxDepth) {
+            errors.Report(pointer, "nodes nested more than " + std::to_string(MaxDepth) + " deep");
+            return;
+        }
         if (!j.is_object()) {
             errors.Report(pointer, "expected a node object");
             return;
@@ -171,7 +178,7 @@ private:
         }
         if (children) {
             for (size_t i = 0; i < children->size() && !errors.Failed(); ++i) {
-                Node((*children)[i], childrenPointer + "/" + std::to_string(i), index, path);
+                Node((*children)[i], childrenPointer + "/" + std::to_string(i), index, path, depth + 1);
             }
         }
     }
@@ -215,14 +222,13 @@ private:
             errors.Report(pointer + "/type", "component \"" + registered->Name + "\" cannot be made from content");
             return;
         }
-        Compiled::ComponentEntry entry{registered, true, {}};
+        Compiled::ComponentEntry entry{registered, true, {}, pointer};
         for (auto it = j.begin(); it != j.end(); ++it) {
             const std::string& key = it.key();
-            std::string at = pointer + "/" + Escape(key);
             if (key == "type") continue;
             if (key == "enabled") {
                 if (!it->is_boolean()) {
-                    errors.Report(at, "expected true or false");
+                    errors.Report(pointer + "/enabled", "expected true or false");
                     return;
                 }
                 entry.Enabled = it->get<bool>();
@@ -230,10 +236,10 @@ private:
             }
             const ComponentType::FieldInfo* field = registered->FindField(key);
             if (!field) {
-                errors.Report(at, "unknown field \"" + key + "\" of " + registered->Name);
+                errors.Report(pointer + "/" + Escape(key), "unknown field \"" + key + "\" of " + registered->Name);
                 return;
             }
-            entry.Fields.push_back({field, &it.value(), std::move(at)});
+            entry.Fields.push_back({field, &it.value()});
         }
         out.Nodes[static_cast<size_t>(node)].Components.push_back(std::move(entry));
     }
@@ -248,8 +254,10 @@ class BuildContext : public FieldContext {
 public:
     BuildContext(const Compiled& prefab, ErrorSink& errors) : prefab(prefab), errors(errors) {}
 
-    void Begin(const std::string& pointer) {
-        base = &pointer;
+    // The field in hand: its pointer is prefix + "/" + key, made only when needed.
+    void Begin(const std::string& prefix, std::string_view key) {
+        base = &prefix;
+        field = key;
         steps.clear();
     }
     void Error(std::string_view message) override { errors.Report(CurrentPointer(), message); }
@@ -268,6 +276,7 @@ public:
         for (Pending& p : pending) {
             if (errors.Failed()) return;
             base = &p.Pointer;
+            field = {};
             steps.clear();
             Node* node = nullptr;
             if (!Find(p.Path, made, node)) {
@@ -291,6 +300,7 @@ private:
 
     std::string CurrentPointer() const {
         std::string pointer = base ? *base : std::string();
+        if (!field.empty()) pointer += "/" + Escape(field);
         for (const std::string& s : steps) pointer += "/" + s;
         return pointer;
     }
@@ -320,6 +330,7 @@ private:
     const Compiled& prefab;
     ErrorSink& errors;
     const std::string* base = nullptr;
+    std::string_view field;
     std::vector<std::string> steps;
     std::vector<Pending> pending;
     std::vector<std::function<void()>> after;
@@ -344,7 +355,7 @@ Node* Build(const Compiled& prefab, World& world, Node* parent, ErrorSink& error
             Component* component = c.Type->Add(*node);
             if (!c.Enabled) component->SetEnabled(false);
             for (const Compiled::FieldEntry& f : c.Fields) {
-                ctx.Begin(f.Pointer);
+                ctx.Begin(c.Pointer, f.Info->Name);
                 f.Info->Read(*component, *f.Value, ctx);
                 if (errors.Failed()) return made.front();
             }
@@ -397,14 +408,17 @@ public:
     }
 
     void Begin(const Node& node, const std::string& type) {
-        where = node.Path() + " (" + type + ")";
+        at = &node;
+        typeName = &type;
         steps.clear();
     }
     void Error(std::string_view message) override {
         std::string pointer;
         for (const std::string& s : steps) pointer += "/" + s;
-        Log::Error("Writing " + where + pointer + ": " + std::string(message));
+        Log::Error("Writing " + at->Path() + " (" + *typeName + ")" + pointer + ": " + std::string(message));
     }
+    // The node's place in the subtree, depth first (copies only).
+    size_t IndexOf(const Node& node) const { return indices.at(&node); }
     void ResolveNode(const std::string&, std::function<void(Node*)> assign) override { assign(nullptr); }
     std::optional<std::string> PathOf(const Node* node) const override {
         if (!node) return std::nullopt;
@@ -430,24 +444,31 @@ public:
 
 private:
     void Index(const Node& node) {
-        indices.emplace(&node, indices.size());
+        indices.emplace(&node, order.size());
+        order.push_back(&node);
         for (int i = 0; i < node.ChildCount(); ++i) Index(*node.Child(i));
     }
+
+public:
+    std::vector<const Node*> order; // the subtree depth first (copies only)
+
+private:
 
     const Node& root;
     std::vector<Ref<Node>>* externals;
     std::unordered_map<const Node*, size_t> indices;
-    std::string where;
+    const Node* at = nullptr;
+    const std::string* typeName = nullptr;
     std::vector<std::string> steps;
 };
 
-Json WriteTree(const Node& node, WriteContext& ctx, bool copy) {
+Json WriteTree(const Node& node, WriteContext& ctx) {
     Json j = Json::object();
     j["name"] = node.Name();
     if (node.Tag() != "Untagged") j["tag"] = node.Tag();
     if (node.Layer() != 0) {
         std::string layerName = Layers::LayerToName(node.Layer());
-        j["layer"] = copy || layerName.empty() ? Json(node.Layer()) : Json(layerName);
+        j["layer"] = layerName.empty() ? Json(node.Layer()) : Json(layerName);
     }
     if (!node.ActiveSelf()) j["active"] = false;
     j["position"] = FieldCodec<Vec3>::Write(node.LocalPosition(), ctx);
@@ -471,7 +492,7 @@ Json WriteTree(const Node& node, WriteContext& ctx, bool copy) {
     }
     if (!components.empty()) j["components"] = std::move(components);
     Json children = Json::array();
-    for (int i = 0; i < node.ChildCount(); ++i) children.push_back(WriteTree(*node.Child(i), ctx, copy));
+    for (int i = 0; i < node.ChildCount(); ++i) children.push_back(WriteTree(*node.Child(i), ctx));
     if (!children.empty()) j["children"] = std::move(children);
     return j;
 }
@@ -521,21 +542,66 @@ std::shared_ptr<Resource> Prefab::Load(const LoadRequest& request) {
 }
 
 Node* Instantiate(const Node& original, Node* parent) {
-    auto prefab = std::make_unique<Compiled>();
-    prefab->File = "copy of \"" + original.Path() + "\"";
-    prefab->CopyMode = true;
-    {
-        WriteContext ctx(original, &prefab->Externals);
-        prefab->Document = WriteTree(original, ctx, true);
+    // Field by field through the registry: each value is written to JSON and read back into
+    // the copy; references into the subtree are written as "#index" and land in the copy.
+    Compiled shell;
+    shell.File = "copy of \"" + original.Path() + "\"";
+    shell.CopyMode = true;
+    WriteContext writer(original, &shell.Externals);
+    ErrorSink errors(shell.File);
+    BuildContext reader(shell, errors);
+    World& world = parent ? parent->GetWorld() : original.GetWorld();
+
+    world.BeginBatch();
+    std::vector<Node*> made;
+    made.reserve(writer.order.size());
+    for (const Node* source : writer.order) {
+        Node* under = source == &original ? parent : made[writer.IndexOf(*source->Parent())];
+        Node* node = world.CreateNode(source->Name(), under);
+        made.push_back(node);
+        if (!source->ActiveSelf()) node->SetActive(false);
+        node->SetTag(source->Tag());
+        node->SetLayer(source->Layer());
+        node->SetLocalPosition(source->LocalPosition());
+        node->SetLocalRotation(source->LocalRotation());
+        node->SetLocalScale(source->LocalScale());
+        for (int i = 0; i < source->ComponentCount() && !errors.Failed(); ++i) {
+            const Component& c = *source->ComponentAt(i);
+            if (c.DestroyRequested()) continue;
+            const ComponentType* type = ComponentRegistry::Find(c);
+            if (!type || !type->Add) {
+                Log::Error("Node \"" + source->Path() + "\": component " + c.TypeName() +
+                           " is not registered for content and is left out of the copy");
+                continue;
+            }
+            Component* copy = type->Add(*node);
+            if (!c.Enabled()) copy->SetEnabled(false);
+            // Errors of the copy name the original's node and component.
+            std::string where = source->Path() + " (" + type->Name + ")";
+            for (const auto& field : type->Fields) {
+                writer.Begin(*source, type->Name);
+                Json value = field.Write(c, writer);
+                reader.Begin(where, field.Name);
+                field.Read(*copy, value, reader);
+                if (errors.Failed()) break;
+            }
+        }
+        if (errors.Failed()) break;
     }
-    prefab = Compile(std::move(prefab));
-    if (!prefab) return nullptr;
-    return InstantiateCompiled(*prefab, parent ? parent->GetWorld() : original.GetWorld(), parent);
+    if (!errors.Failed()) reader.ResolveAll(made);
+    Node* root = made.empty() ? nullptr : made.front();
+    if (errors.Failed() && root) {
+        root->SetActive(false);
+        world.Destroy(*root);
+        root = nullptr;
+    }
+    world.EndBatch();
+    return root;
 }
 
 Json WritePrefab(const Node& node) {
     WriteContext ctx(node, nullptr);
-    return WriteTree(node, ctx, false);
+    return WriteTree(node, ctx);
 }
 
 bool LoadScene(World& world, std::string_view path) {

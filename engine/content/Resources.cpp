@@ -147,6 +147,7 @@ std::shared_ptr<Resource> Resources::LoadTyped(std::type_index type, std::string
     };
     auto loader = s.loaders.find(type);
     if (loader == s.loaders.end()) return fail("no loader for the type of resource \"" + std::string(path) + "\"");
+    if (path.empty()) return fail("an empty resource path loads nothing");
     if (!PathStaysInside(path)) return fail(Refusal(path, LeavesFolder));
     // A prefab that names itself as one of its assets would load forever.
     if (s.loading.count(key)) return fail("resource \"" + std::string(path) + "\" refers to itself");

@@ -1,6 +1,7 @@
 #include "engine/core/Layers.h"
 
 #include <array>
+#include <set>
 
 #include "engine/core/Log.h"
 
@@ -31,6 +32,30 @@ int Layers::NameToLayer(std::string_view name) {
 std::string Layers::LayerToName(int layer) {
     if (layer < 0 || layer >= Count) return {};
     return Names()[static_cast<size_t>(layer)];
+}
+
+namespace {
+
+int MaskBit(std::string_view name) {
+    int layer = Layers::NameToLayer(name);
+    if (layer >= 0) return static_cast<int>(1u << layer);
+    static std::set<std::string, std::less<>> reported;
+    if (reported.insert(std::string(name)).second) Log::Error("Layer mask: no layer is named \"" + std::string(name) + "\"");
+    return 0;
+}
+
+} // namespace
+
+int Layers::GetMask(std::initializer_list<std::string_view> names) {
+    int mask = 0;
+    for (std::string_view name : names) mask |= MaskBit(name);
+    return mask;
+}
+
+int Layers::GetMask(const std::vector<std::string>& names) {
+    int mask = 0;
+    for (const std::string& name : names) mask |= MaskBit(name);
+    return mask;
 }
 
 bool Layers::SetName(int layer, std::string name) {

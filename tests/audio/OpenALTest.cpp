@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <thread>
 
@@ -37,7 +38,7 @@ fs::path TempDir(const char* name) {
 
 void WriteConfig(const fs::path& dir, const std::string& driver, const fs::path& out) {
     std::ofstream(dir / "alsoft.conf") << "[general]\ndrivers=" << driver << "\nfrequency=" << Rate
-                                       << "\nchannels=mono\nsample-type=int16\n[wave]\nfile=" << out.string() << "\n";
+                                       << "\nchannels=mono\nsample-type=int16\nperiod_size=256\n[wave]\nfile=" << out.string() << "\n";
     ::setenv("ALSOFT_CONF", (dir / "alsoft.conf").c_str(), 1);
 }
 
@@ -46,9 +47,20 @@ int Fail(const std::string& why) {
     return 1;
 }
 
-// Plays a 0.3 s tone at half scale through the wave writer for 0.6 s of steps, then reads
-// what the device wrote. The device consumes sound in real time, so the steps keep pace.
-int PlayToneIntoWaveFile(const fs::path& dir) {
+// What one run through the wave writer plays, and what the file must then hold.
+struct DeviceCase {
+    const char* Label;
+    float ClipSeconds;
+    bool Loop;
+    float Volume;
+    int StopAfterSteps; // -1: let it run
+    double Span;        // seconds of tone in the file
+    double Rms;         // its level, full scale 1
+};
+
+// Plays a tone at half scale through the wave writer for 0.6 s of steps, then reads what
+// the device wrote. The device consumes sound in real time, so the steps keep pace.
+int PlayIntoWaveFile(const fs::path& dir, const DeviceCase& c) {
     const fs::path out = dir / "out.wav";
     WriteConfig(dir, "wave", out);
     UseOpenALBackend();
@@ -57,16 +69,19 @@ int PlayToneIntoWaveFile(const fs::path& dir) {
         auto* source = world.CreateNode("Speaker")->AddComponent<AudioSource>();
         auto& system = world.GetService<AudioSystem>();
         if (std::string(system.Backend().Name()) != "openal") return Fail("the wave writer did not open");
-        source->SetClip(std::make_shared<AudioClip>("Tone", 1, Rate, audiotest::Sine(Rate, 0.3f, 440, 0.5f)));
-        source->Volume = 1;
+        // 440 Hz fits whole cycles into 0.1 s, so a looped clip joins without a click.
+        source->SetClip(std::make_shared<AudioClip>("Tone", 1, Rate, audiotest::Sine(Rate, c.ClipSeconds, 440, 0.5f)));
+        source->Volume = c.Volume;
+        source->Loop = c.Loop;
         source->Play();
         auto next = std::chrono::steady_clock::now();
         for (int i = 0; i < 30; ++i) {
+            if (i == c.StopAfterSteps) source->Stop();
             world.Step(Dt);
             next += std::chrono::milliseconds(20);
             std::this_thread::sleep_until(next);
         }
-        if (source->IsPlaying()) return Fail("the source still plays after its length");
+        if (source->IsPlaying()) return Fail("the source still plays");
     } // the world closes the device, which finishes the file
 
     std::ifstream in(out, std::ios::binary);
@@ -76,12 +91,13 @@ int PlayToneIntoWaveFile(const fs::path& dir) {
     if (!written) return Fail("the wave writer left no readable file");
     if (written->SampleRate() != Rate || written->Channels() != 1) return Fail("unexpected output format");
 
-    // The span that carries the tone: first to last sample above a tenth of its amplitude.
+    // The span that carries the tone: first to last sample above a fifth of its amplitude.
     const auto& s = written->Samples();
+    const double threshold = 0.5 * c.Volume * 32767 / 5;
     long first = -1, last = -1;
     double sum = 0;
     for (size_t i = 0; i < s.size(); ++i) {
-        if (std::abs(s[i]) > 1600) {
+        if (std::abs(s[i]) > threshold) {
             if (first < 0) first = static_cast<long>(i);
             last = static_cast<long>(i);
         }
@@ -90,9 +106,9 @@ int PlayToneIntoWaveFile(const fs::path& dir) {
     for (long i = first; i <= last; ++i) sum += double(s[static_cast<size_t>(i)]) * s[static_cast<size_t>(i)];
     const double seconds = double(last - first + 1) / Rate;
     const double rms = std::sqrt(sum / double(last - first + 1)) / 32767;
-    std::fprintf(stderr, "tone span %.3f s, rms %.3f\n", seconds, rms);
-    if (std::abs(seconds - 0.3) > 0.03) return Fail("tone length " + std::to_string(seconds));
-    if (std::abs(rms - 0.5 / std::sqrt(2.0)) > 0.05) return Fail("tone level " + std::to_string(rms));
+    std::fprintf(stderr, "%s: tone span %.3f s, rms %.3f\n", c.Label, seconds, rms);
+    if (std::abs(seconds - c.Span) > 0.03) return Fail("tone length " + std::to_string(seconds));
+    if (std::abs(rms - c.Rms) > 0.05 * c.Volume) return Fail("tone level " + std::to_string(rms));
     return 0;
 }
 
@@ -121,15 +137,24 @@ struct OpenAL : ::testing::Test {
 };
 
 // Runs a check in a temporary folder of its own and exits with its result.
-[[noreturn]] void RunInTempDir(const char* name, int (*check)(const fs::path&)) {
+[[noreturn]] void RunInTempDir(const char* name, const std::function<int(const fs::path&)>& check) {
     auto dir = TempDir(name);
     int result = check(dir);
     fs::remove_all(dir);
     std::exit(result);
 }
 
-TEST_F(OpenAL, TheWaveWriterHoldsTheClipAtItsLengthAndLevel) {
-    EXPECT_EXIT(RunInTempDir("wave", PlayToneIntoWaveFile), ::testing::ExitedWithCode(0), "tone span");
+TEST_F(OpenAL, TheWaveWriterHoldsWhatTheSourcesPlayed) {
+    const double full = 0.5 / std::sqrt(2.0); // a sine at half scale
+    const DeviceCase cases[] = {
+        {"once", 0.3f, false, 1, -1, 0.3, full},
+        {"looped, quieter, stopped", 0.1f, true, 0.5f, 13, 0.26, full * 0.5},
+    };
+    for (const DeviceCase& c : cases) {
+        SCOPED_TRACE(c.Label);
+        EXPECT_EXIT(RunInTempDir("wave", [&c](const fs::path& dir) { return PlayIntoWaveFile(dir, c); }),
+                    ::testing::ExitedWithCode(0), "tone span");
+    }
 }
 
 TEST_F(OpenAL, NoDeviceFallsBackToTheNullBackend) {

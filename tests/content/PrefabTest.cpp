@@ -176,6 +176,22 @@ TEST_F(PrefabTest, CopyOfALiveNodeKeepsInCopyReferencesInsideAndOutsideOnesAsThe
     (void)twinA;
 }
 
+TEST_F(PrefabTest, ACopyLeavesOutUnregisteredComponentsWithOneLine) {
+    struct Unlisted : Component {
+        ENGINE_COMPONENT(Unlisted)
+    };
+    Node* original = world.CreateNode("Coin");
+    original->AddComponent<Unlisted>();
+    original->AddComponent<Marker>();
+    LogCapture log;
+    Node* copy = Instantiate(*original, nullptr);
+    ASSERT_TRUE(copy);
+    EXPECT_EQ(copy->ComponentCount(), 1);
+    EXPECT_TRUE(copy->GetComponent<Marker>());
+    ASSERT_EQ(log.Lines().size(), 1u);
+    EXPECT_TRUE(log.Contains("component Unlisted is not registered"));
+}
+
 TEST_F(PrefabTest, CopiesKeepTheTemplateActivation) {
     content.Write("Prefabs/Off.prefab.json",
                   R"({"name": "Off", "active": false, "components": [{"type": "Walker", "label": "off"}]})");
@@ -218,6 +234,16 @@ TEST_F(PrefabTest, PropertySettersSeeResolvedReferences) {
     EXPECT_EQ(root->GetComponent<Follower>()->leaderName, "Head");
 }
 
+// A node with a child with a child ... `depth` levels down.
+const std::string& Nested(int depth) {
+    static std::string text;
+    text.clear();
+    for (int i = 0; i < depth; ++i) text += R"({"children": [)";
+    text += "{}";
+    for (int i = 0; i < depth; ++i) text += "]}";
+    return text;
+}
+
 TEST_F(PrefabTest, EveryContentErrorIsOneLineWithFileAndPointerAndTheLoadGivesNone) {
     struct Case {
         const char* Json;
@@ -245,6 +271,7 @@ TEST_F(PrefabTest, EveryContentErrorIsOneLineWithFileAndPointerAndTheLoadGivesNo
         {R"({"children": [{"active": "yes"}]})", "Prefabs/Bad.prefab.json: /children/0/active: expected true or false"},
         {R"({"components": [{"speed": 1}]})", "Prefabs/Bad.prefab.json: /components/0: a component needs a text member \"type\""},
         {R"([1, 2])", "Prefabs/Bad.prefab.json: /: expected a node object"},
+        {Nested(100000).c_str(), "Prefabs/Bad.prefab.json: /children/0/children/0/"},
     };
     for (const Case& c : cases) {
         Resources::ClearCache();

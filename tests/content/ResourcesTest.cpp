@@ -125,6 +125,13 @@ TEST_F(ResourcesTest, LayerSettingsNameLayersAndErrorsNameThePointer) {
     EXPECT_EQ(Layers::NameToLayer("Sky"), -1);
     EXPECT_EQ(Layers::LayerToName(8), "Road");
     EXPECT_EQ(Layers::LayerToName(40), "");
+    EXPECT_EQ(Layers::GetMask({"Road", "Obstract"}), (1 << 8) | (1 << 9));
+    {
+        LogCapture unknown;
+        EXPECT_EQ(Layers::GetMask({"Road", "Raod"}), 1 << 8);
+        EXPECT_EQ(Layers::GetMask({"Raod"}), 0);
+        EXPECT_EQ(unknown.Lines().size(), 1u); // said once
+    }
 
     Resources::ClearCache();
     content.Write("ProjectSettings/Layers.json", R"({"layers": [{"index": 3, "name": "Sky"}, {"index": 32, "name": "Deep"}]})");

@@ -4,6 +4,7 @@
 #include "FrameFixture.h"
 #include "engine/core/Camera.h"
 #include "engine/fx/ParticleSystem.h"
+#include "engine/input/InputSystem.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
@@ -85,6 +86,16 @@ TEST_F(GameSystemUiTest, ThePointerTestCountsOnlyButtonsNotIgnored) {
     EXPECT_FALSE(GameSystem::IsClickUIBtn(onButton, &ignore));
     const std::vector<std::string> others{"Other"};
     EXPECT_TRUE(GameSystem::IsClickUIBtn(onButton, &others));
+
+    // Without a point: where the mouse pointer last was.
+    auto& input = world.GetService<engine::InputSystem>();
+    input.PointerMove(0, onPicture);
+    world.Step(frametest::Dt);
+    EXPECT_FALSE(GameSystem::IsClickUIBtn());
+    input.PointerMove(0, onButton);
+    world.Step(frametest::Dt);
+    EXPECT_TRUE(GameSystem::IsClickUIBtn());
+    EXPECT_FALSE(GameSystem::IsClickUIBtn(&ignore));
 }
 
 TEST_F(GameSystemUiTest, WorldToUIPositionScalesTheViewportByTheCanvas) {

@@ -1,4 +1,10 @@
 #include "FrameFixture.h"
+#include "engine/content/Prefab.h"
+#include "frame/FrameTypes.h"
+#include "frame/PoolTag.h"
+#include "frame/Task.h"
+#include "frame/Utils.h"
+#include "tests/content/ContentFolder.h"
 #include "frame/MessageCenter.h"
 #include "frame/Singleton.h"
 
@@ -82,6 +88,25 @@ TEST_F(SingletonTest, APlainSingletonIsMadeOnFirstUseAndKept) {
     EXPECT_EQ(Singleton<Plain>::Instance().Value, 4);
     StaticState::ResetAllForTests();
     EXPECT_EQ(Singleton<Plain>::Instance().Value, 0);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(SingletonTest, ContentCanPlaceTheFrameworkComponents) {
+    testcontent::ContentFolder folder;
+    Frame::RegisterFrameTypes();
+    folder.Write("Prefabs/Boot.prefab.json", R"({"name": "Boot", "components": [{"type": "MessageCenter"}, {"type": "TaskManager"},
+        {"type": "PoolTag", "path": "Prefabs/Boot"}]})");
+    auto prefab = engine::Resources::Load<engine::Prefab>("Prefabs/Boot");
+    ASSERT_TRUE(prefab);
+    engine::Node* boot = prefab->Instantiate(nullptr);
+    ASSERT_NE(boot, nullptr);
+    EXPECT_EQ(MessageCenter::Instance(), boot->GetComponent<MessageCenter>());
+    EXPECT_EQ(boot->GetComponent<PoolTag>()->path, "Prefabs/Boot");
+    Frame::Task task(Frame::Utils::Delay(0), "", true);
+    EXPECT_EQ(TaskManager::singleton.Get(), boot->GetComponent<TaskManager>()) << "a placed runner is used";
 }
 
 } // namespace

@@ -17,6 +17,7 @@
 #include "engine/core/World.h"
 #include "engine/host/headless/HeadlessHost.h"
 #include "engine/host/headless/HostInput.h"
+#include "engine/input/InputTypes.h"
 
 using namespace engine;
 namespace fs = std::filesystem;
@@ -95,11 +96,11 @@ TEST_F(HostRunTest, EventsFileHoldsStartLogsInputAndEnd) {
         if (l["event"] == "log") what += " " + l["level"].get<std::string>();
         seen.push_back(what);
     }
-    EXPECT_EQ(seen, (std::vector<std::string>{"0 start", "1 log info", "2 input swipe", "2 log info", "2 log info",
-                                              "2 custom", "3 input quit", "3 log info", "3 end"}));
-    // Frame 2: the undelivered swipe is logged, then the component's roll.
-    EXPECT_EQ(lines[3]["text"], "input swipe Up (no input handler)");
-    EXPECT_EQ(lines[5]["answer"], 42);
+    EXPECT_EQ(seen, (std::vector<std::string>{"0 start", "1 log info", "2 input swipe", "2 log info", "2 custom",
+                                              "3 input quit", "3 log info", "3 end"}));
+    EXPECT_EQ(lines[2]["id"], "Up");
+    EXPECT_EQ(lines[3]["text"].get<std::string>().rfind("roll ", 0), 0u);
+    EXPECT_EQ(lines[4]["answer"], 42);
     const Json& end = lines.back();
     EXPECT_EQ(end["frames"], 3);
     EXPECT_EQ(end["reason"], "quit");
@@ -172,6 +173,25 @@ TEST_F(HostRunTest, HooksAddEndFieldsAndTheInputSeamReceivesEvents) {
     EXPECT_EQ(end["students"], 5);
 }
 
+TEST_F(HostRunTest, AScriptedSwipeReachesTheSwipeDetectorsBindings) {
+    RegisterInputTypes();
+    RegisterHeadlessHostTypes();
+    Write("content/Scenes/Swipe.prefab.json", R"({"children": [
+      {"name": "Input", "components": [{"type": "SwipeDetector",
+        "onSwipe": [{"target": "@Bus", "component": "DemoMover", "method": "OnSwipe"}]}]},
+      {"name": "Bus", "components": [{"type": "DemoMover", "logEvery": 0}]}]})");
+    Write("script.txt", "2 swipe Left\n4 pointer down 540 1500\n5 pointer move 540 900\n6 pointer up 540 900\n");
+    ASSERT_EQ(Run({"--scene", "Scenes/Swipe", "--frames", "8", "--script", (dir / "script.txt").string(), "--events",
+                   (dir / "e.jsonl").string()}),
+              0);
+    std::vector<std::string> said;
+    for (const Json& l : Lines(Read(dir / "e.jsonl"))) {
+        if (l["event"] == "log") said.push_back(std::to_string(l["frame"].get<int>()) + " " + l["text"].get<std::string>());
+    }
+    // The drag upwards in frames 4 to 6 is a swipe too.
+    EXPECT_EQ(said, (std::vector<std::string>{"1 demo: Bus starts at (0.00, 0.00, 0.00)", "2 demo: swipe Left", "5 demo: swipe Up"}));
+}
+
 TEST_F(HostRunTest, ASceneThatFailsToLoadEndsTheRunWithOneMessage) {
     Write("content/Scenes/Broken.prefab.json", R"({"components": [{"type": "Nope"}]})");
     testing::internal::CaptureStderr();
@@ -194,8 +214,7 @@ struct Outcome {
 };
 
 Outcome RunProgram(const std::string& args, const fs::path& scratch) {
-    const char* build = std::getenv("SCHOOLRUN_BINARY");
-    fs::path program = build ? fs::path(build) / "app/schoolrun" : fs::path(SCHOOLRUN_PROGRAM);
+    fs::path program = SCHOOLRUN_PROGRAM;
     fs::path out = scratch / "stdout.txt", err = scratch / "stderr.txt";
     std::string command = program.string() + " " + args + " >" + out.string() + " 2>" + err.string();
     int status = std::system(command.c_str());

@@ -119,6 +119,9 @@ int HeadlessHost::Run() {
             Log::RemoveSink(host.output->SinkId);
             host.output->Events.Close();
             host.world.reset();
+            // The next run in this process starts from the platform's own settings.
+            if (!host.options.Language.empty()) Application::ClearSystemLanguage();
+            if (!host.options.Data.empty()) Application::ClearPersistentDataPath();
             Log::SetConsole(true);
             running = nullptr;
         }

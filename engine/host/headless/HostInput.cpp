@@ -1,6 +1,9 @@
 #include "engine/host/headless/HostInput.h"
 
 #include "engine/core/Log.h"
+#ifdef SCHOOLRUN_WITH_ENGINE_INPUT
+#include "engine/host/headless/InputBridge.h"
+#endif
 
 namespace engine {
 
@@ -50,7 +53,11 @@ std::unique_ptr<HostInput> MakeHostInput(World& world) {
     if (Factory()) {
         if (auto input = Factory()(world)) return input;
     }
+#ifdef SCHOOLRUN_WITH_ENGINE_INPUT
+    return MakeInputBridge(world);
+#else
     return std::make_unique<LoggedInput>();
+#endif
 }
 
 } // namespace engine

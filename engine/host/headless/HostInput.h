@@ -1,7 +1,7 @@
 #pragma once
 // The host's input seam: how a host hands pointer, key, swipe and click events to the
 // engine's input room. The headless host feeds it from a script; the desktop host from the
-// window. The input room provides the implementation through SetHostInputFactory.
+// window. The default implementation feeds the input room's InputSystem (InputBridge.h).
 
 #include <functional>
 #include <memory>
@@ -35,8 +35,8 @@ public:
 
 using HostInputFactory = std::function<std::unique_ptr<HostInput>(World&)>;
 
-// Installs the input room's implementation (made once per run, for the scene's world).
-// Without one the host logs each event it cannot deliver.
+// Replaces the implementation (made once per run, for the scene's world). By default the
+// events go to the world's InputSystem when the input room is built, else they are logged.
 void SetHostInputFactory(HostInputFactory factory);
 std::unique_ptr<HostInput> MakeHostInput(World& world);
 

@@ -24,7 +24,7 @@ std::string HostUsage() {
            "  --frames N       run N frames, then stop (default: until the scene quits)\n"
            "  --dt S           the fixed frame step in seconds (default 1/60)\n"
            "  --scene PATH     the scene's resource path (default Scenes/Main, else Scenes/Demo)\n"
-           "  --content DIR    the content folder (default: the source tree's content/)\n"
+           "  --content DIR    the content folder (default: the build's content folder)\n"
            "  --data DIR       the folder for saves (default: the platform's data folder)\n"
            "  --seed N         the seed of the engine's random numbers (default 1)\n"
            "  --language NAME  the system language the game sees (English, ChineseSimplified, ...)\n"

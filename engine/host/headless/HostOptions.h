@@ -14,7 +14,7 @@ struct HostOptions {
     bool Quiet = false;                   // no log lines on standard error
     std::optional<std::uint64_t> Frames;  // none: until the scene quits
     float Dt = 1.0f / 60.0f;
-    std::string Content;                  // empty: the source tree's content folder
+    std::string Content;                  // empty: the build's content folder
     std::string Data;                     // empty: the platform's save folder
     std::uint32_t Seed = 1;               // a fixed default keeps runs repeatable
     std::string Language;                 // empty: the environment's
