@@ -4,11 +4,14 @@
 // level posts, swipes when the bus has entered the piece of the next turn, presses the main
 // button after an end, and quits after the wanted number of wins. The main scene carries one;
 // it stays idle unless the program was started with --autopilot (or a test engages it).
+// Engaged or not, it adds a closing report to a headless run's end line ("report": the sounds
+// playing, the students still at the roadside and the HUD's screens), for scenario tests.
 
 #include <memory>
 #include <optional>
 #include <string>
 
+#include "engine/content/FieldCodec.h"
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
 #include "frame/Message.h"
@@ -41,6 +44,7 @@ protected:
 private:
     void Replan(engine::Node& bus);
     void Swipe(const char* id);
+    static void Report(engine::World& world, engine::Json& end);
 
     engine::Ref<engine::Node> surveyedBus;
     LevelSurvey survey;
@@ -54,6 +58,7 @@ private:
     bool quitAfterClick = false;
     int won = 0;
     bool registered = false;
+    bool reporting = false;
 };
 
 } // namespace tools

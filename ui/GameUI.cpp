@@ -51,11 +51,16 @@ void GameUI::RegisterType() {
         .Method("ReStart", &GameUI::ReStart);
 }
 
-void GameUI::Start() {
+void GameUI::Awake() {
+    // Registered at creation rather than at start: the panel opens during the boot's start, in
+    // the same frame as the first level load, and must not miss its "LevelLoaded".
     if (Frame::MessageCenter* center = Frame::MessageCenter::Instance()) {
         center->add_handle(this);
         registered = true;
     }
+}
+
+void GameUI::Start() {
     if (engine::Button* press = PressBtn.Get()) pressClick = press->OnClick.AddListener([this](const std::string&) { GameClick(); });
     if (engine::Button* refresh = RefreshBtn.Get())
         refreshClick = refresh->OnClick.AddListener([this](const std::string&) { ReStart(); });

@@ -41,6 +41,7 @@ public:
     void message(const std::shared_ptr<Frame::s_message>& message) override;
 
 protected:
+    void Awake() override;
     void Start() override;
     void OnDestroy() override;
 
