@@ -4,6 +4,9 @@
 #include "engine/core/Node.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UiComponents.h"
 #include "engine/ui/UISystem.h"
 #include "engine/core/World.h"
 
@@ -34,7 +37,11 @@ Color Button::StateTint() const {
 
 Graphic* Button::Target() const {
     if (Graphic* g = TargetGraphic.Get()) return g;
-    return GetNode().GetComponent<Graphic>();
+    Graphic* own = nullptr;
+    ForEachUiComponent<Image, Text>(GetNode(), [&](Graphic* g) {
+        if (!own) own = g;
+    });
+    return own;
 }
 
 void Button::SetPointerInside(bool inside) {

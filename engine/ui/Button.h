@@ -37,7 +37,7 @@ struct EnumNames<Transition> {
     static constexpr const char* Names[] = {"None", "ColorTint"};
 };
 
-class Button : public Component {
+class Button final : public Component {
 public:
     ENGINE_COMPONENT(Button)
 

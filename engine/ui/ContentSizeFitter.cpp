@@ -10,7 +10,7 @@
 namespace engine {
 
 void ContentSizeFitter::SetLayout() {
-    RectTransform* rect = GetNode().GetComponent<RectTransform>();
+    RectTransform* rect = RectTransform::Of(GetNode());
     if (!rect) return;
     FitMode modes[] = {HorizontalFit, VerticalFit};
     for (int axis = 0; axis < 2; ++axis) {

@@ -14,7 +14,7 @@ struct EnumNames<FitMode> {
     static constexpr const char* Names[] = {"Unconstrained", "MinSize", "PreferredSize"};
 };
 
-class ContentSizeFitter : public Component {
+class ContentSizeFitter final : public Component {
 public:
     ENGINE_COMPONENT(ContentSizeFitter)
 

@@ -2,7 +2,7 @@
 
 namespace engine {
 
-std::u32string DecodeUtf8(std::string_view text) {
+std::u32string Utf8::Decode(std::string_view text) {
     constexpr char32_t replacement = 0xFFFD;
     std::u32string out;
     out.reserve(text.size());
@@ -48,7 +48,7 @@ std::u32string DecodeUtf8(std::string_view text) {
     return out;
 }
 
-std::string EncodeUtf8(std::u32string_view text) {
+std::string Utf8::Encode(std::u32string_view text) {
     std::string out;
     for (char32_t cp : text) {
         if (cp < 0x80) {

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "UiFixture.h"
+#include "engine/ui/EventSystem.h"
 
 using namespace engine;
 using namespace uitest;
@@ -90,10 +91,21 @@ TEST_F(UiWorld, NestedAndWorldSpaceCanvasesAreNotDrivenByTheScreen) {
     world.GetService<UISystem>().SetScreenSize({540, 960});
     world.Step(1.0f / 60);
     EXPECT_EQ(inner->SizeDelta(), Vec2(200, 100));
+    EXPECT_FLOAT_EQ(inner->GetNode().GetComponent<Canvas>()->ScaleFactor(), 0.5f);
     ExpectRect(inner->WorldRect(), 5, 5, 100, 50, "nested canvas scaled with its root");
     EXPECT_EQ(worldCanvas->SizeDelta(), Vec2(2, 2));
     EXPECT_NEAR(worldCanvas->GetNode().Position().x, 3, 1e-5);
     EXPECT_NEAR(worldCanvas->GetNode().Position().z, 7, 1e-5);
+}
+
+TEST_F(UiWorld, ACanvasMadeThisFrameIsHitWhereItWillBeDrawn) {
+    Node* second = world.CreateNode("Second");
+    second->AddComponent<Canvas>()->SortingOrder = 1;
+    Node* button = &AddRect(world, "Corner", second, At(0, 0, 100, 100))->GetNode();
+    button->AddComponent<Image>();
+    auto hits = world.GetService<EventSystem>().RaycastAll({50, 1870});
+    ASSERT_EQ(hits.size(), 1u);
+    EXPECT_EQ(hits[0].Target.Get(), button);
 }
 
 TEST_F(UiWorld, CanvasAddedLaterTakesTheScreenAtTheNextStep) {

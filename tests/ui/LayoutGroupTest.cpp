@@ -6,6 +6,7 @@
 #include "engine/ui/ContentSizeFitter.h"
 #include "engine/ui/LayoutGroup.h"
 #include "engine/ui/LayoutRebuilder.h"
+#include "engine/ui/Text.h"
 
 using namespace engine;
 using namespace uitest;
@@ -146,6 +147,26 @@ TEST_F(Layout, NestedGroupReportsItsSizeToTheOuterGroup) {
     inner->ChildForceExpandHeight = false;  // a forced cross axis would report the row flexible
     Run();
     EXPECT_FLOAT_EQ(children[0]->Rect().Height, 50);
+}
+
+// Widths are settled before heights: a wrapped label's height depends on the width it got.
+TEST_F(Layout, ControlledLabelWrapsAtTheWidthItIsGiven) {
+    auto* g = MakeGroup<VerticalLayoutGroup>({100, 500}, {{10, 10}});
+    g->ChildControlWidth = true;
+    g->ChildControlHeight = true;
+    auto* label = children[0]->GetNode().AddComponent<Text>();
+    label->SetFont(std::make_shared<FixedFont>());
+    label->FontSize = 20;  // 10 a glyph, 25 a line
+    label->SetText("aaa bbb ccc");
+    Run();
+    EXPECT_FLOAT_EQ(children[0]->Rect().Width, 100);
+    EXPECT_FLOAT_EQ(children[0]->Rect().Height, 50) << "two lines at 100 wide";
+
+    auto* fitter = group->GetNode().AddComponent<ContentSizeFitter>();
+    fitter->HorizontalFit = FitMode::PreferredSize;
+    Run();
+    EXPECT_FLOAT_EQ(group->Rect().Width, 110) << "the label's unwrapped width";
+    EXPECT_FLOAT_EQ(children[0]->Rect().Height, 25);
 }
 
 TEST_F(Layout, TheUiSystemLaysOutEachFrame) {

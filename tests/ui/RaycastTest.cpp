@@ -125,6 +125,19 @@ TEST_F(Raycast, WorldSpaceCanvasesTakeNoPointerInput) {
     EXPECT_TRUE(drawn);
 }
 
+TEST_F(Raycast, DrawOrderIsBackToFrontAndKeepsNonTargets) {
+    Image* back = AddImage(world, "Back", canvasNode, Stretch());
+    back->RaycastTarget = false;
+    Image* front = AddImage(world, "Front", canvasNode, At(0, 0, 10, 10));
+    AddImage(world, "Child", &front->GetNode(), At(0, 0, 10, 10));
+    std::vector<std::string> names;
+    for (const DrawItem& item : world.GetService<UISystem>().DrawOrder()) {
+        names.push_back(item.Element->GetNode().Name());
+        EXPECT_EQ(item.Layer, canvas);
+    }
+    EXPECT_EQ(names, (Names{"Back", "Front", "Child"}));
+}
+
 TEST_F(Raycast, GroupAlphaMultipliesDownTheTree) {
     RectTransform* outer = AddRect(world, "Outer", canvasNode, Stretch());
     outer->GetNode().AddComponent<CanvasGroup>()->Alpha = 0.5f;

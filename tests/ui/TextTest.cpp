@@ -13,25 +13,17 @@ using namespace uitest;
 
 namespace {
 
-// Every glyph half the size wide; lines 1.25 sizes apart.
-class FixedFont : public Font {
-public:
-    float Advance(char32_t, float size) const override { return size * 0.5f; }
-    float LineHeight(float size) const override { return size * 1.25f; }
-    float Ascent(float size) const override { return size; }
-};
-
 const std::string chinese = "你好世界";  // four codepoints, twelve bytes
 
-TEST(Utf8, DecodesCodepointsNotBytes) {
+TEST(Utf8Text, DecodesCodepointsNotBytes) {
     EXPECT_EQ(chinese.size(), 12u);
-    EXPECT_EQ(DecodeUtf8(chinese), U"你好世界");
-    EXPECT_EQ(DecodeUtf8("Level 2"), U"Level 2");
-    EXPECT_EQ(DecodeUtf8("\xF0\x9F\x9A\x8C"), std::u32string(1, U'\U0001F68C'));
-    EXPECT_EQ(EncodeUtf8(DecodeUtf8("背景音乐 ok")), "背景音乐 ok");
+    EXPECT_EQ(Utf8::Decode(chinese), U"你好世界");
+    EXPECT_EQ(Utf8::Decode("Level 2"), U"Level 2");
+    EXPECT_EQ(Utf8::Decode("\xF0\x9F\x9A\x8C"), std::u32string(1, U'\U0001F68C'));
+    EXPECT_EQ(Utf8::Encode(Utf8::Decode("背景音乐 ok")), "背景音乐 ok");
 }
 
-TEST(Utf8, MalformedBytesBecomeReplacementCharacters) {
+TEST(Utf8Text, MalformedBytesBecomeReplacementCharacters) {
     const struct {
         const char* Name;
         std::string Bytes;
@@ -44,7 +36,7 @@ TEST(Utf8, MalformedBytesBecomeReplacementCharacters) {
         {"surrogate", "\xED\xA0\x80", U"\uFFFD"},
         {"invalid lead", "\xFF" "x", U"\uFFFDx"},
     };
-    for (const auto& c : cases) EXPECT_EQ(DecodeUtf8(c.Bytes), c.Codepoints) << c.Name;
+    for (const auto& c : cases) EXPECT_EQ(Utf8::Decode(c.Bytes), c.Codepoints) << c.Name;
 }
 
 class Label : public ::testing::Test {
@@ -57,7 +49,7 @@ protected:
     }
     std::vector<std::u32string> LineTexts() {
         std::vector<std::u32string> out;
-        std::u32string all = DecodeUtf8(text->GetText());
+        std::u32string all = Utf8::Decode(text->GetText());
         for (const TextLine& l : text->Lines()) out.push_back(all.substr(l.Start, l.Length));
         return out;
     }

@@ -7,6 +7,7 @@
 
 #include "engine/core/World.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/Font.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UISystem.h"
@@ -14,6 +15,14 @@
 namespace uitest {
 
 using namespace engine;
+
+// Every glyph half the size wide; lines 1.25 sizes apart.
+class FixedFont : public Font {
+public:
+    float Advance(char32_t, float size) const override { return size * 0.5f; }
+    float LineHeight(float size) const override { return size * 1.25f; }
+    float Ascent(float size) const override { return size; }
+};
 
 struct RectSpec {
     Vec2 AnchorMin{0.5f, 0.5f};
