@@ -53,10 +53,12 @@ inline std::filesystem::path SourceDir() {
     return s ? s : ".";
 }
 
-inline std::filesystem::path Program() {
+inline std::filesystem::path BinaryDir() {
     const char* b = std::getenv("SCHOOLRUN_BINARY");
-    return std::filesystem::path(b ? b : "build/default") / "app" / "schoolrun";
+    return b ? b : "build/default";
 }
+
+inline std::filesystem::path Program() { return BinaryDir() / "app" / "schoolrun"; }
 
 // A save folder of its own for the running test, emptied.
 inline std::filesystem::path FreshDataDir(const std::string& tag = "") {
@@ -76,7 +78,7 @@ inline GameRun Play(const std::filesystem::path& data, const std::string& script
                     const std::string& language = "English") {
     std::filesystem::path scriptFile = data / "input.txt";
     std::ofstream(scriptFile) << script;
-    std::string command = "'" + Program().string() + "' --headless --quiet --seed 7 --content '" + (SourceDir() / "content").string() +
+    std::string command = "'" + Program().string() + "' --headless --quiet --seed 7 --content '" + (BinaryDir() / "content").string() +
                           "' --data '" + (data / "save").string() + "' --language " + language + " --script '" + scriptFile.string() +
                           "' --events - " + flags;
     GameRun run;

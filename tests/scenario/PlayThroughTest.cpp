@@ -66,7 +66,7 @@ TEST(PlayThrough, ReachingTheSchoolWithAStudentWaitingLosesTheLevel) {
 }
 
 TEST(PlayThrough, RestartDuringPlayGoesStraightToThePlayScreen) {
-    GameRun run = Play(FreshDataDir(), "80 swipe Up\n150 click Canvas/uiParents/GameUI/RefreshBtn\n170 quit\n", "");
+    GameRun run = Play(FreshDataDir(), "80 swipe Up\n150 click Main/Canvas/uiParents/GameUI/RefreshBtn\n170 quit\n", "");
     ASSERT_EQ(run.Code, 0);
     EXPECT_EQ(run.Messages("LevelLoaded"), 2);
     EXPECT_EQ(run.Levels().size(), 2u);
@@ -82,7 +82,7 @@ TEST(PlayThrough, RestartRightAfterAnEndKeepsTheMainButtonAsleep) {
     auto data = FreshDataDir();
     const int end = Play(data, std::string(LostRoute) + "700 quit\n", "").FirstMessage("LoseStudent");
     ASSERT_GT(end, 0);
-    std::string script = std::string(LostRoute) + std::to_string(end + 20) + " click Canvas/uiParents/GameUI/RefreshBtn\n" +
+    std::string script = std::string(LostRoute) + std::to_string(end + 20) + " click Main/Canvas/uiParents/GameUI/RefreshBtn\n" +
                          std::to_string(end + 20 + 60) + " quit\n";
     GameRun run = Play(FreshDataDir("again"), script, "");
     ASSERT_EQ(run.Code, 0);
@@ -94,7 +94,7 @@ TEST(PlayThrough, RestartRightAfterAnEndKeepsTheMainButtonAsleep) {
 
 TEST(PlayThrough, TwoLoadsWithinAFewFramesShowTheClockOnlyAfterTheSecond) {
     // Loads at frames 100 and 110; the first load's clock task would fire near frame 118.
-    const std::string clicks = "100 click Canvas/uiParents/GameUI/RefreshBtn\n110 click Canvas/uiParents/GameUI/RefreshBtn\n";
+    const std::string clicks = "100 click Main/Canvas/uiParents/GameUI/RefreshBtn\n110 click Main/Canvas/uiParents/GameUI/RefreshBtn\n";
     GameRun early = Play(FreshDataDir("early"), clicks + "123 quit\n", "");
     GameRun late = Play(FreshDataDir("late"), clicks + "132 quit\n", "");
     ASSERT_EQ(early.Code, 0);
