@@ -139,43 +139,46 @@ void CheckLevelConventions(engine::Node& level, const std::string& source, std::
     if (!obstacles) problem(level.Name(), "no obstacle colliders on the layer \"Obstract\"");
 }
 
+LevelReport ValidateLevel(const engine::Prefab* prefab, const std::string& path, int n, const LevelBudgets& budgets) {
+    LevelReport report;
+    report.Path = path;
+    const size_t i = static_cast<size_t>(n - 1);
+    if (i >= budgets.LevelDis.size() || budgets.LevelDis[i] <= 0)
+        report.Problems.push_back(path + ": GameConfig.LevelDis has no positive budget for level " + std::to_string(n));
+    else report.Budget = budgets.LevelDis[i];
+    if (i >= budgets.LevelRemainDis.size() || budgets.LevelRemainDis[i] < 0 ||
+        (report.Budget > 0 && budgets.LevelRemainDis[i] >= report.Budget))
+        report.Problems.push_back(path + ": GameConfig.LevelRemainDis needs a warning below the budget for level " + std::to_string(n));
+    if (i >= budgets.CameraArgs) report.Problems.push_back(path + ": GameConfig.cameraArgs has no end pose for level " + std::to_string(n));
+
+    engine::World world;
+    engine::Node* level = prefab ? prefab->Instantiate(world, nullptr) : nullptr;
+    if (!level) {
+        report.Problems.push_back(path + ": the level does not load (see the error above)");
+        return report;
+    }
+    CheckLevelConventions(*level, path, report.Problems);
+    LevelSurvey survey = SurveyLevel(*level, path);
+    report.Problems.insert(report.Problems.end(), survey.Problems.begin(), survey.Problems.end());
+    if (auto plan = Solve(survey)) {
+        report.PlanDistance = plan->Distance;
+        report.Plan = DescribePlan(survey, *plan, report.Budget);
+        if (report.Budget > 0 && plan->Distance > report.Budget)
+            report.Problems.push_back(path + ": the shortest winning drive (" + std::to_string(plan->Distance) +
+                                      ") is longer than the budget");
+    } else {
+        report.Problems.push_back(path + ": no drive picks up every student and then reaches the school");
+    }
+    world.ClearScene();
+    return report;
+}
+
 std::vector<LevelReport> ValidateLevels(int levels, const LevelBudgets& budgets) {
     std::vector<LevelReport> reports;
     for (int n = 1; n <= levels; ++n) {
-        LevelReport report;
-        report.Path = "Prefabs/Levels/Level_0" + std::to_string(n);
-        const size_t i = static_cast<size_t>(n - 1);
-        if (i >= budgets.LevelDis.size() || budgets.LevelDis[i] <= 0)
-            report.Problems.push_back(report.Path + ": GameConfig.LevelDis has no positive budget for level " + std::to_string(n));
-        else report.Budget = budgets.LevelDis[i];
-        if (i >= budgets.LevelRemainDis.size() || budgets.LevelRemainDis[i] < 0 ||
-            (report.Budget > 0 && budgets.LevelRemainDis[i] >= report.Budget))
-            report.Problems.push_back(report.Path + ": GameConfig.LevelRemainDis needs a warning below the budget for level " +
-                                      std::to_string(n));
-        if (i >= budgets.CameraArgs)
-            report.Problems.push_back(report.Path + ": GameConfig.cameraArgs has no end pose for level " + std::to_string(n));
-
-        engine::World world;
-        auto prefab = engine::Resources::Load<engine::Prefab>(report.Path);
-        engine::Node* level = prefab ? prefab->Instantiate(world, nullptr) : nullptr;
-        if (!level) {
-            report.Problems.push_back(report.Path + ": the level does not load (see the error above)");
-            reports.push_back(std::move(report));
-            continue;
-        }
-        CheckLevelConventions(*level, report.Path, report.Problems);
-        LevelSurvey survey = SurveyLevel(*level, report.Path);
-        report.Problems.insert(report.Problems.end(), survey.Problems.begin(), survey.Problems.end());
-        if (auto plan = Solve(survey)) {
-            report.PlanDistance = plan->Distance;
-            report.Plan = DescribePlan(survey, *plan, report.Budget);
-            if (report.Budget > 0 && plan->Distance > report.Budget)
-                report.Problems.push_back(report.Path + ": the shortest winning drive is longer than the budget");
-        } else {
-            report.Problems.push_back(report.Path + ": no drive picks up every student and then reaches the school");
-        }
-        world.ClearScene();
-        reports.push_back(std::move(report));
+        std::string path = "Prefabs/Levels/Level_0" + std::to_string(n);
+        auto prefab = engine::Resources::Load<engine::Prefab>(path);
+        reports.push_back(ValidateLevel(prefab.get(), path, n, budgets));
     }
     return reports;
 }

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/content/Prefab.h"
 #include "engine/core/Node.h"
 
 namespace tools {
@@ -29,6 +30,9 @@ struct LevelReport {
     float PlanDistance = 0;
     float Budget = 0;
 };
+
+// One level prefab as level number n (1-based), instantiated into a world of its own.
+LevelReport ValidateLevel(const engine::Prefab* prefab, const std::string& path, int n, const LevelBudgets& budgets);
 
 // Loads "Prefabs/Levels/Level_0<n>" for n = 1..levels, each into a world of its own.
 std::vector<LevelReport> ValidateLevels(int levels, const LevelBudgets& budgets);
