@@ -58,7 +58,9 @@ TEST(PlayThrough, ReachingTheSchoolWithAStudentWaitingLosesTheLevel) {
     EXPECT_EQ(run.End.value("level", 0), 1);
     EXPECT_EQ(run.End.value("waiting", 0), 2);
     for (const auto& s : run.Report()["students"]) {
-        if (s.value("active", false)) EXPECT_TRUE(s.value("Anger", false)) << s.dump();
+        if (s.value("active", false)) {
+            EXPECT_TRUE(s.value("Anger", false)) << s.dump();
+        }
     }
     EXPECT_FALSE(run.Report().value("arriveEffect", true));
     EXPECT_TRUE(run.Report()["hud"].value("lost", false));
