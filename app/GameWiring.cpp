@@ -1,5 +1,6 @@
 #include "app/GameWiring.h"
 
+#include "data/DataTypes.h"
 #include "data/GameData.h"
 #include "engine/anim/AnimationTypes.h"
 #include "engine/audio/AudioSource.h"
@@ -11,10 +12,10 @@
 #include "engine/ui/UiTypes.h"
 #include "frame/FrameTypes.h"
 #include "frame/MessageCenter.h"
-#include "frame/SoundManager.h"
 #include "game/GameControl.h"
 #include "game/GameObservers.h"
 #include "game/GameTypes.h"
+#include "ui/PresentationTypes.h"
 
 void RegisterSchoolRunTypes() {
     engine::RegisterPhysicsTypes();
@@ -26,7 +27,8 @@ void RegisterSchoolRunTypes() {
     engine::RegisterRenderTypes();
     engine::RegisterUiTypes();
     Frame::RegisterFrameTypes();
-    Frame::SoundManager::RegisterType();
+    Frame::RegisterDataTypes();
+    Frame::RegisterPresentationTypes();
     RegisterGameTypes();
 }
 

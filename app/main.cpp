@@ -1,6 +1,6 @@
 // The schoolrun program: picks a host and hands it the command line.
 //   schoolrun --headless [host flags]      run the game without a window (docs/headless.md)
-//   schoolrun --headless --autopilot ...   the same, with the autopilot playing the levels
+//   schoolrun --headless --autopilot ...   the same, with the autopilot playing both levels
 //   schoolrun --validate [--content DIR]   check every shipped level; exit 0 when all pass
 
 #include <cstdio>
@@ -9,9 +9,7 @@
 #include <vector>
 
 #include "app/GameWiring.h"
-#include "data/UIText.h"
-#include "engine/assets/AssetLoaders.h"
-#include "engine/audio/AudioClip.h"
+#include "app/ScriptInput.h"
 #include "engine/host/headless/HeadlessHost.h"
 #include "engine/host/headless/HostOptions.h"
 #include "tools/Autopilot.h"
@@ -20,14 +18,23 @@
 
 namespace {
 
-// The rooms the program links beyond the game's own wiring: localised labels, fonts and
-// images, the HUD and the autopilot.
-void RegisterPresentationAndTools() {
-    Frame::RegisterDataTypes();
-    engine::RegisterAssetLoaders();
-    engine::RegisterAudioLoaders();
+// The HUD and the level tools, beside every room's own registration.
+void RegisterHudAndTools() {
     GameUI::RegisterType();
     tools::RegisterToolTypes();
+}
+
+std::string ContentFolder(const std::vector<std::string>& arguments, const char* program) {
+    for (size_t i = 0; i + 1 < arguments.size(); ++i) {
+        if (arguments[i] == "--content") return arguments[i + 1];
+    }
+    for (const std::string& a : arguments) {
+        if (a.rfind("--content=", 0) == 0) return a.substr(10);
+    }
+    std::error_code ec;
+    std::filesystem::path beside = std::filesystem::absolute(program, ec).parent_path() / "content";
+    if (std::filesystem::is_directory(beside, ec)) return beside.string();
+    return SCHOOLRUN_CONTENT_DIR;
 }
 
 int RunGameHeadless(const std::vector<std::string>& arguments) {
@@ -45,25 +52,13 @@ int RunGameHeadless(const std::vector<std::string>& arguments) {
         return 0;
     }
     RegisterSchoolRunTypes();
-    RegisterPresentationAndTools();
+    RegisterHudAndTools();
+    InstallScriptInput();
     engine::HeadlessHost host(std::move(*options));
     WireGameEvents(host);
     const int code = host.Run();
     UnwireGameEvents();
     return code;
-}
-
-std::string ContentFolder(const std::vector<std::string>& arguments, const char* program) {
-    for (size_t i = 0; i + 1 < arguments.size(); ++i) {
-        if (arguments[i] == "--content") return arguments[i + 1];
-    }
-    for (const std::string& a : arguments) {
-        if (a.rfind("--content=", 0) == 0) return a.substr(10);
-    }
-    std::error_code ec;
-    std::filesystem::path beside = std::filesystem::absolute(program, ec).parent_path() / "content";
-    if (std::filesystem::is_directory(beside, ec)) return beside.string();
-    return SCHOOLRUN_CONTENT_DIR;
 }
 
 } // namespace
@@ -81,7 +76,7 @@ int main(int argc, char** argv) {
     }
     if (validate) {
         RegisterSchoolRunTypes();
-        RegisterPresentationAndTools();
+        RegisterHudAndTools();
         return tools::RunValidator(ContentFolder(arguments, argv[0]));
     }
     if (!headless && !help) {

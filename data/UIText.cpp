@@ -15,8 +15,6 @@ void UIText::RegisterType() {
         .Field("ENFontSize", &UIText::ENFontSize);
 }
 
-void RegisterDataTypes() { UIText::RegisterType(); }
-
 void UIText::Awake() {
     // Registered for its whole life, so a disabled label follows a language change too.
     if (MessageCenter* center = MessageCenter::Instance()) center->add_handle(this);

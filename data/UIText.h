@@ -32,7 +32,4 @@ protected:
     void OnDestroy() override;
 };
 
-// Registers the data room's components with the component registry.
-void RegisterDataTypes();
-
 } // namespace Frame

@@ -86,6 +86,10 @@ public:
     // The day counter step: whole days since its first run, logged once a day.
     static void GameDayCount();
 
+    // --- Prompt toast (defined in ui/Prompt.cpp) ---
+    // Shows a toast with this text under the prompt parent (Prompt::Parent).
+    static void ShowPromptDialogBox(const std::string& _content);
+
     // --- Localisation (defined in data/Localisation.cpp) ---
     // Chooses the save's language from the device's and posts "ChangeLanguage" (first run only).
     static void AdaptLanguage();

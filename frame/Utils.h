@@ -17,8 +17,8 @@
 
 namespace engine {
 class Camera;
-class RectTransform;
 class Font;
+class RectTransform;
 class Text;
 } // namespace engine
 

@@ -274,16 +274,16 @@ void CarControl::OnTriggerEnter(engine::Collider& other) {
         if (marker != HitRoad.Get()) HitRoad = marker;
     }
     GameControl* control = GameControl::Instance();
-    if (hit.CompareTag(Constant::tag.Tag_Student)) {
+    // A bus whose level is being replaced (it goes at the end of this frame) touches no one.
+    if (control && control->carControl.Get() != this) control = nullptr;
+    if (hit.CompareTag(Constant::tag.Tag_Student) && control) {
         aboard = true;
         other.SetEnabled(false);
         if (engine::Animator* a = animator.Get()) a->Play("Shangren", 0, 0);
-        if (control) {
-            Frame::GameSystem::ChangeAnima(animator.Get(), ToString(BusAni::aboard), control->schoolBusStates, true, false);
-            engine::Node* group = hit.Parent();
-            engine::Node* model = group && group->ChildCount() > 0 ? group->Child(0) : nullptr;
-            control->PickUpStudent(model ? model->GetComponent<engine::Animator>() : nullptr);
-        }
+        Frame::GameSystem::ChangeAnima(animator.Get(), ToString(BusAni::aboard), control->schoolBusStates, true, false);
+        engine::Node* group = hit.Parent();
+        engine::Node* model = group && group->ChildCount() > 0 ? group->Child(0) : nullptr;
+        control->PickUpStudent(model ? model->GetComponent<engine::Animator>() : nullptr);
     }
     if (control && hit.CompareTag(Constant::tag.Tag_School) && control->gameState() != GameState::Arrive) {
         StopSound();

@@ -112,6 +112,15 @@ void GameControl::LoadLevel() {
         return;
     }
     Frame::GameSystem::DestoryChildren(parent);
+    // Nothing of the old level stays reachable, even when the new one does not load.
+    students.clear();
+    pickStudents.clear();
+    jumpStudents.clear();
+    bus = busHitzone = nullptr;
+    carControl = nullptr;
+    schoolAni = clockAni = nullptr;
+    timeImage = nullptr;
+    Distance = 0;
 
     const std::string path = LevelPath(SavedLevel());
     if (GameObservers::LevelLoading) GameObservers::LevelLoading(path);

@@ -17,7 +17,7 @@
 #include "engine/core/Math.h"
 #include "engine/core/Ref.h"
 #include "game/GameEnums.h"
-#include "game/GameObservers.h"
+#include "game/GameStateField.h"
 #include "game/PickStudent.h"
 
 namespace engine {

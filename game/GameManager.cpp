@@ -15,6 +15,7 @@
 #include "frame/UIManager.h"
 #include "game/Constant.h"
 #include "game/GameConfig.h"
+#include "ui/CoinFly3D.h"
 
 namespace {
 engine::Ref<GameManager> instance;
@@ -81,10 +82,8 @@ void GameManager::CommonParent() {
         *member = made;
         flyMade = flyMade || member == &flyParent;
     }
-    // The coin effect lives with the presentation code; it is reached by its registered name.
-    if (flyMade) {
-        if (const engine::ComponentType* coins = engine::ComponentRegistry::Find("CoinFly3D")) coins->Add(*flyParent.Get());
-    }
+    // A fly parent authored with the scene brings its own coin effect, if any.
+    if (flyMade) flyParent->AddComponent<Frame::CoinFly3D>();
 }
 
 void GameManager::Start() {

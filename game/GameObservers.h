@@ -13,25 +13,3 @@ struct GameObservers {
     // Every level load, with the level's resource path, before the level is built.
     static inline std::function<void(const std::string& path)> LevelLoading;
 };
-
-// The level's state: reads as a GameState, and reports every change to the observer, so that
-// no write can slip past it.
-class GameStateField {
-public:
-    GameStateField() = default;
-    GameStateField(const GameStateField&) = delete;
-    GameStateField& operator=(const GameStateField&) = delete;
-
-    GameStateField& operator=(GameState next) {
-        if (next == value) return *this;
-        GameState before = value;
-        value = next;
-        if (GameObservers::StateChanged) GameObservers::StateChanged(before, next);
-        return *this;
-    }
-    operator GameState() const { return value; }
-    GameState Value() const { return value; }
-
-private:
-    GameState value = GameState::None;
-};

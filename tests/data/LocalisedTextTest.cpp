@@ -2,6 +2,7 @@
 
 #include "SaveFixture.h"
 #include "data/Localisation.h"
+#include "data/DataTypes.h"
 #include "data/UIText.h"
 #include "engine/content/ComponentRegistry.h"
 #include "engine/content/Resource.h"

@@ -83,8 +83,8 @@ TEST_F(AnimationStatesTest, AnimatorLengthDividesByTheSquareOfTheStateSpeed) {
     };
     c->Clips = {clip("Hello", 2), clip("Shake", 3), clip("Hello", 9)};
     engine::AnimatorLayer layer;
-    layer.States.push_back(engine::AnimatorState{.Name = "Fast", .Clip = "Shake", .Speed = 2});
-    layer.States.push_back(engine::AnimatorState{.Name = "Still", .Clip = "Shake", .Speed = 0});
+    layer.States.push_back(State("Fast", "Shake", 2, true));
+    layer.States.push_back(State("Still", "Shake", 0, true));
     c->Layers.push_back(layer);
     ASSERT_TRUE(c->Prepare("test"));
     auto* a = world.CreateNode("a")->AddComponent<engine::Animator>();
@@ -123,7 +123,7 @@ TEST_F(AnimationStatesTest, AClipEventReachesTheRelayOnTheAnimatorsNode) {
     k->Events.push_back({0.1f, "ComeEnd"});
     c->Clips = {k};
     engine::AnimatorLayer layer;
-    layer.States.push_back(engine::AnimatorState{.Name = "Come", .Clip = "Come", .Loop = false});
+    layer.States.push_back(State("Come", "Come", 1, false));
     c->Layers.push_back(layer);
     ASSERT_TRUE(c->Prepare("test"));
     engine::Node* model = world.CreateNode("model");

@@ -29,6 +29,7 @@
 #include "engine/core/Random.h"
 #include "engine/core/World.h"
 #include "engine/fx/FxTypes.h"
+#include "engine/input/InputTypes.h"
 #include "engine/physics/PhysicsTypes.h"
 #include "engine/ui/UiTypes.h"
 #include "frame/FrameTypes.h"
@@ -76,8 +77,8 @@ protected:
             engine::RegisterFxTypes();
             engine::RegisterCameraTypes();
             engine::RegisterUiTypes();
+            engine::RegisterInputTypes();
             Frame::RegisterFrameTypes();
-            Frame::SoundManager::RegisterType();
             RegisterGameTypes();
             return true;
         }();
@@ -133,12 +134,20 @@ protected:
         }
     }
 
+    static engine::AnimatorState State(std::string name, std::string clip, float speed, bool loop) {
+        engine::AnimatorState s;
+        s.Name = std::move(name);
+        s.Clip = std::move(clip);
+        s.Speed = speed;
+        s.Loop = loop;
+        return s;
+    }
     // A controller with these boolean parameters (all false) and one empty state.
     static std::shared_ptr<engine::AnimatorController> BoolController(const std::vector<std::string>& names) {
         auto c = std::make_shared<engine::AnimatorController>();
         for (const auto& n : names) c->Parameters.push_back({n, false});
         engine::AnimatorLayer layer;
-        layer.States.push_back(engine::AnimatorState{.Name = "Empty"});
+        layer.States.push_back(State("Empty", "", 1, true));
         c->Layers.push_back(layer);
         c->Prepare("test");
         return c;
@@ -172,6 +181,15 @@ protected:
 
     engine::Node* Bus() const { return control->bus.Get(); }
     CarControl* Car() const { return control->carControl.Get(); }
+    // Whether the named sound's clip is playing on a source of the sound manager.
+    static bool Playing(const std::string& name) {
+        Frame::SoundManager* sound = Frame::SoundManager::Instance();
+        auto clip = sound->GetSoundName(name).audioClip;
+        for (auto* source : sound->GetNode().GetComponentsInChildren<engine::AudioSource>(true)) {
+            if (source->Clip() == clip && source->IsPlaying()) return true;
+        }
+        return false;
+    }
     // Steps until the bus has arrived and the level waits for the first swipe.
     void Arrive() { ASSERT_GT(StepUntil([this] { return control->gameState() == GameState::Game; }), 0); }
 

@@ -32,8 +32,10 @@ TEST(Utf8Text, MalformedBytesBecomeReplacementCharacters) {
         {"lone continuation", "a\x80" "b", U"a\uFFFDb"},
         {"cut sequence", "a\xE4\xBD", U"a\uFFFD"},
         {"cut sequence before text", "\xE4\xBD" "b", U"\uFFFDb"},
-        {"overlong", "\xC0\xAF", U"\uFFFD"},
-        {"surrogate", "\xED\xA0\x80", U"\uFFFD"},
+        {"overlong", "\xC0\xAF", U"\uFFFD\uFFFD"},
+        {"surrogate", "\xED\xA0\x80", U"\uFFFD\uFFFD\uFFFD"},
+        {"past the last plane", "\xF4\x90\x80\x80", U"\uFFFD\uFFFD\uFFFD\uFFFD"},
+        {"four bytes", "\xF0\x9F\x9A\x8C", U"\U0001F68C"},
         {"invalid lead", "\xFF" "x", U"\uFFFDx"},
     };
     for (const auto& c : cases) EXPECT_EQ(Utf8::Decode(c.Bytes), c.Codepoints) << c.Name;

@@ -1,12 +1,7 @@
 #include "engine/host/headless/InputBridge.h"
 
 #include "engine/core/Log.h"
-#include "engine/core/Node.h"
-#include "engine/core/World.h"
 #include "engine/input/InputSystem.h"
-#ifdef SCHOOLRUN_WITH_ENGINE_UI
-#include "engine/ui/Button.h"
-#endif
 
 namespace engine {
 
@@ -14,7 +9,7 @@ namespace {
 
 class InputBridge : public HostInput {
 public:
-    explicit InputBridge(World& world) : world(world), input(world.GetService<InputSystem>()) {
+    explicit InputBridge(World& world) : input(world.GetService<InputSystem>()) {
         input.SetScreenSize({ScreenWidth, ScreenHeight});
     }
 
@@ -37,28 +32,9 @@ public:
         input.KeyDown(key);
         input.KeyUp(key);
     }
-    // The button on the node at the path (the first segment names a scene root), clicked as a
-    // tap on it would: only while it is interactable.
-    void Click(const std::string& nodePath) override {
-#ifdef SCHOOLRUN_WITH_ENGINE_UI
-        size_t slash = nodePath.find('/');
-        std::string rootName = nodePath.substr(0, slash);
-        for (Node* root : world.Roots()) {
-            if (root->Name() != rootName) continue;
-            Node* node = slash == std::string::npos ? root : root->Find(nodePath.substr(slash + 1));
-            Button* button = node ? node->GetComponent<Button>() : nullptr;
-            if (!button) break;
-            if (!button->Click()) Log::Info("input click " + nodePath + ": the button takes no clicks now");
-            return;
-        }
-        Log::Warning("input click " + nodePath + ": no button there");
-#else
-        Log::Info("input click " + nodePath + " (no UI to click)");
-#endif
-    }
+    void Click(const std::string& nodePath) override { Log::Info("input click " + nodePath + " (no UI to click)"); }
 
 private:
-    World& world;
     InputSystem& input;
 };
 
