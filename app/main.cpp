@@ -10,6 +10,8 @@
 
 #include "app/GameWiring.h"
 #include "app/ScriptInput.h"
+#include "engine/assets/AssetLoaders.h"
+#include "engine/audio/AudioClip.h"
 #include "engine/host/headless/HeadlessHost.h"
 #include "engine/host/headless/HostOptions.h"
 #include "tools/Autopilot.h"
@@ -18,8 +20,11 @@
 
 namespace {
 
-// The HUD and the level tools, beside every room's own registration.
+// The HUD, the level tools and the loaders of sounds, fonts and images, beside every room's
+// own registration.
 void RegisterHudAndTools() {
+    engine::RegisterAudioLoaders();
+    engine::RegisterAssetLoaders();
     GameUI::RegisterType();
     tools::RegisterToolTypes();
 }

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "data/GameData.h"
+#include "data/DataTypes.h"
 #include "data/UIText.h"
 #include "engine/anim/AnimationTypes.h"
 #include "engine/content/Prefab.h"

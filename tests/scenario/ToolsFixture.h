@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include "data/DataTypes.h"
 #include "data/UIText.h"
 #include "engine/anim/AnimationTypes.h"
+#include "engine/assets/AssetLoaders.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/content/LayerSettings.h"
@@ -32,6 +34,7 @@ protected:
             engine::RegisterAnimationTypes();
             engine::RegisterAudioTypes();
             engine::RegisterAudioLoaders();
+            engine::RegisterAssetLoaders();
             engine::RegisterFxTypes();
             engine::RegisterCameraTypes();
             engine::RegisterInputTypes();
