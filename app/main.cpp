@@ -1,19 +1,50 @@
 // The schoolrun program: picks a host and hands it the command line.
+//   schoolrun --headless [host flags]      run the game without a window (docs/headless.md)
+//   schoolrun --headless --autopilot ...   the same, with the autopilot playing both levels
+//   schoolrun --validate [--content DIR]   check every shipped level; exit 0 when all pass
 
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "app/GameWiring.h"
 #include "app/ScriptInput.h"
+#include "engine/assets/AssetLoaders.h"
+#include "engine/audio/AudioClip.h"
 #include "engine/host/headless/HeadlessHost.h"
 #include "engine/host/headless/HostOptions.h"
+#include "tools/Autopilot.h"
+#include "tools/Validator.h"
+#include "ui/GameUI.h"
+#include "data/GameData.h"
 #ifdef SCHOOLRUN_DESKTOP
 #include "engine/host/desktop/DesktopHost.h"
 #endif
-#include "data/GameData.h"
 
 namespace {
+
+// The HUD, the level tools and the loaders of sounds, fonts and images, beside every room's
+// own registration.
+void RegisterHudAndTools() {
+    engine::RegisterAudioLoaders();
+    engine::RegisterAssetLoaders();
+    GameUI::RegisterType();
+    tools::RegisterToolTypes();
+}
+
+std::string ContentFolder(const std::vector<std::string>& arguments, const char* program) {
+    for (size_t i = 0; i + 1 < arguments.size(); ++i) {
+        if (arguments[i] == "--content") return arguments[i + 1];
+    }
+    for (const std::string& a : arguments) {
+        if (a.rfind("--content=", 0) == 0) return a.substr(10);
+    }
+    std::error_code ec;
+    std::filesystem::path beside = std::filesystem::absolute(program, ec).parent_path() / "content";
+    if (std::filesystem::is_directory(beside, ec)) return beside.string();
+    return SCHOOLRUN_CONTENT_DIR;
+}
 
 int RunGameHeadless(const std::vector<std::string>& arguments) {
     std::string error;
@@ -24,9 +55,13 @@ int RunGameHeadless(const std::vector<std::string>& arguments) {
     }
     if (options->Help) {
         std::fputs(engine::HostUsage().c_str(), stdout);
+        std::fputs("  --autopilot          the autopilot plays both levels with the solver's plan, then quits\n"
+                   "  --validate           check every shipped level and exit (0 when all pass)\n",
+                   stdout);
         return 0;
     }
     RegisterSchoolRunTypes();
+    RegisterHudAndTools();
     InstallScriptInput();
     engine::HeadlessHost host(std::move(*options));
     WireGameEvents(host);
@@ -36,34 +71,46 @@ int RunGameHeadless(const std::vector<std::string>& arguments) {
 }
 
 #ifdef SCHOOLRUN_DESKTOP
-engine::DesktopHooks DesktopWiring() {
+// The window's wiring: the save read before the scene, and M flipping its sound switch.
+int RunGameInWindow(const std::vector<std::string>& arguments) {
     engine::DesktopHooks hooks;
-    // The save is read before the scene, so that M flips the stored switch even in a scene
-    // whose boot does not read it (the game's boot reads the same document again).
+    // Read before the scene, so that M flips the stored switch even in a scene whose boot does
+    // not read it (the game's boot reads the same document again).
     hooks.BeforeScene = [] { Frame::GameData::Instance().ReadJson(); };
-    // M: the save's sound switch, saved at once.
     hooks.ToggleSound = [] {
         Frame::GameData& data = Frame::GameData::Instance();
         data.JsonData().PlayerData.sound = !data.JsonData().PlayerData.sound;
         data.SaveJson();
     };
-    return hooks;
+    RegisterSchoolRunTypes();
+    RegisterHudAndTools();
+    return engine::RunDesktop(arguments, hooks);
 }
 #endif
 
 } // namespace
 
 int main(int argc, char** argv) {
-    std::vector<std::string> arguments(argv + 1, argv + argc);
-    bool headless = false;
-    for (const std::string& a : arguments) headless = headless || a == "--headless";
+    std::vector<std::string> arguments;
+    bool headless = false, help = false, validate = false, autopilot = false;
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        headless = headless || a == "--headless";
+        help = help || a == "--help" || a == "-h";
+        if (a == "--validate") validate = true;
+        else if (a == "--autopilot") autopilot = true;
+        else arguments.push_back(a);
+    }
+    if (validate) {
+        RegisterSchoolRunTypes();
+        RegisterHudAndTools();
+        return tools::RunValidator(ContentFolder(arguments, argv[0]));
+    }
+    tools::Autopilot::Engaged = autopilot;
     if (!headless) {
 #ifdef SCHOOLRUN_DESKTOP
-        RegisterSchoolRunTypes();
-        return engine::RunDesktop(arguments, DesktopWiring());
+        return RunGameInWindow(arguments);
 #else
-        bool help = false;
-        for (const std::string& a : arguments) help = help || a == "--help" || a == "-h";
         if (!help) {
             std::fputs("schoolrun: this build has no window host; run with --headless (see --help)\n", stderr);
             return 2;

@@ -1,0 +1,34 @@
+#pragma once
+// A level as a designer writes it: a small grid of town cells (see docs/levels.md). The
+// importer expands it into the level prefab; the validator and solver read the prefab.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/core/Math.h"
+
+namespace tools {
+
+enum class Cell { Building, Tree, Road, Student, School, Start };
+
+struct TownMap {
+    std::string Name;
+    float CellSize = 2;
+    float CarSpeed = 4;
+    std::string Heading = "Up";
+    std::vector<std::string> Rows; // row 0 is the far side of the town (+z)
+
+    int Width() const { return Rows.empty() ? 0 : static_cast<int>(Rows[0].size()); }
+    int Height() const { return static_cast<int>(Rows.size()); }
+    bool Inside(int col, int row) const { return col >= 0 && row >= 0 && col < Width() && row < Height(); }
+    Cell At(int col, int row) const;
+    bool IsRoad(int col, int row) const;
+    // The world position of a cell's centre, the town centred on the origin.
+    engine::Vec3 Centre(int col, int row) const;
+};
+
+// Reads a town map document; nullopt after one error line naming `source` and the place.
+std::optional<TownMap> ParseTownMap(const std::string& text, const std::string& source);
+
+} // namespace tools
