@@ -24,7 +24,7 @@ namespace {
 
 constexpr int ShapeCount = 6;
 constexpr int ShadowSize = 1024;
-// Shadows are drawn for this far around the camera's point of interest.
+// Shadows reach this far in front of the camera at most.
 constexpr float ShadowReach = 60;
 
 // Lighting is per vertex (the shapes are flat-sided and small); only the shadow is looked up
@@ -267,7 +267,8 @@ void Renderer::Render(World& world, int width, int height, UiViewport uiViewport
     }
 
     Mat4 viewProjection(1);
-    Vec3 cameraRight(1, 0, 0), cameraUp(0, 1, 0), focus(0);
+    Vec3 cameraRight(1, 0, 0), cameraUp(0, 1, 0);
+    Vec3 viewLow(-1e30f), viewHigh(1e30f); // what the camera sees, as far as shadows matter
     if (camera) {
         Mat4 view = camera->ViewMatrix();
         viewProjection = glm::perspectiveLH_NO(glm::radians(camera->FieldOfView),
@@ -276,8 +277,25 @@ void Renderer::Render(World& world, int width, int height, UiViewport uiViewport
                          view;
         cameraRight = Vec3(view[0][0], view[1][0], view[2][0]);
         cameraUp = Vec3(view[0][1], view[1][1], view[2][1]);
+        // The view's box: the frustum out to a little past where the view centre meets the
+        // ground (a camera looking down sees no further), within the reach.
         const Node& eye = camera->GetNode();
-        focus = eye.Position() + eye.Forward() * std::min(ShadowReach * 0.5f, camera->FarClipPlane);
+        Vec3 forward = eye.Forward();
+        float depth = std::min(ShadowReach, camera->FarClipPlane);
+        if (forward.y < -0.05f && eye.Position().y > 0) depth = std::min(depth, eye.Position().y / -forward.y * 1.6f);
+        Mat4 inverse = glm::inverse(viewProjection);
+        float farNdc = glm::clamp((camera->FarClipPlane + camera->NearClipPlane - 2 * camera->FarClipPlane * camera->NearClipPlane / depth) /
+                                      (camera->FarClipPlane - camera->NearClipPlane),
+                                  -1.0f, 1.0f);
+        viewLow = Vec3(1e30f);
+        viewHigh = Vec3(-1e30f);
+        for (int corner = 0; corner < 8; ++corner) {
+            Vec4 ndc((corner & 1) ? 1 : -1, (corner & 2) ? 1 : -1, (corner & 4) ? farNdc : -1, 1);
+            Vec4 world = inverse * ndc;
+            Vec3 p = Vec3(world) / world.w;
+            viewLow = glm::min(viewLow, p);
+            viewHigh = glm::max(viewHigh, p);
+        }
     }
 
     // Front to back: nearer shapes fill the depth buffer first and hide the fragments behind.
@@ -295,7 +313,7 @@ void Renderer::Render(World& world, int width, int height, UiViewport uiViewport
     if (light) {
         Vec3 along = glm::normalize(light->GetNode().Forward());
         toLight = -along;
-        // The fitted box: the casters' bounds, clipped to the reach around the focus.
+        // The fitted box: the casters' bounds, clipped to what the camera sees.
         Vec3 low(1e30f), high(-1e30f);
         for (const DrawnMesh& d : meshes) {
             Vec3 e = HalfExtent(d.Renderer->Shape);
@@ -307,8 +325,9 @@ void Renderer::Render(World& world, int width, int height, UiViewport uiViewport
             }
         }
         if (camera) {
-            low = glm::max(low, focus - Vec3(ShadowReach));
-            high = glm::min(high, focus + Vec3(ShadowReach));
+            // Casters above the view (roofs, a tall school) still throw shadows into it.
+            low = glm::max(low, Vec3(viewLow.x, low.y, viewLow.z) - Vec3(6));
+            high = glm::min(high, Vec3(viewHigh.x, high.y, viewHigh.z) + Vec3(6));
         }
         if (!meshes.empty() && glm::all(glm::lessThanEqual(low, high))) {
             Vec3 centre = (low + high) * 0.5f;
