@@ -109,7 +109,13 @@ int main(int argc, char** argv) {
     tools::Autopilot::Engaged = autopilot;
     if (!headless) {
 #ifdef SCHOOLRUN_DESKTOP
-        return RunGameInWindow(arguments);
+        const int code = RunGameInWindow(arguments);
+        if (help) {
+            std::fputs("  --autopilot      the autopilot plays both levels with the solver's plan, then quits\n"
+                       "  --validate       check every shipped level and exit (0 when all pass)\n",
+                       stdout);
+        }
+        return code;
 #else
         if (!help) {
             std::fputs("schoolrun: this build has no window host; run with --headless (see --help)\n", stderr);

@@ -236,9 +236,10 @@ int DesktopHost::Run() {
     std::string error;
     if (!o.Events.empty() && !events.Open(o.Events, error)) return Fail(1, error);
     int errors = 0;
+    std::optional<std::uint64_t> delivering; // input belongs to the frame it starts
     auto event = [&](std::string_view name, const Json& fields) {
         if (!events.IsOpen()) return;
-        std::uint64_t frame = world ? world->GetClock().FrameCount : 0;
+        std::uint64_t frame = delivering ? *delivering : world ? world->GetClock().FrameCount : 0;
         double time = world ? world->GetClock().GameTime : 0;
         events.Write(frame, time, name, fields);
     };
@@ -368,6 +369,7 @@ int DesktopHost::Run() {
             reason = "closed";
             break;
         }
+        delivering = frame;
         for (; next < script.Events.size() && script.Events[next].Frame == frame; ++next) {
             event("input", script.Events[next].Fields());
             const ScriptEvent& e = script.Events[next];
@@ -377,6 +379,7 @@ int DesktopHost::Run() {
             else if (hostKey && window->ToggleSound) window->ToggleSound();
             if (!hostKey && e.What != ScriptEvent::Kind::Quit) window->Input->Script(e);
         }
+        delivering.reset();
         auto [fw, fh] = layout();
         double now = glfwGetTime();
         float dt = options.FixedStep ? o.Dt : static_cast<float>(now - last);
