@@ -143,6 +143,13 @@ TEST_F(LevelToolsTest, TheValidatorSaysWhatIsWrongAndWhere) {
              }
          },
          "Road_05_01: the road is open to the Down but no road piece follows"},
+        {"a bus without its start marker",
+         [&](auto& l) { child(l, "SchoolBus")["components"][1]["StartPos"] = nullptr; }, "SchoolBus/CarControl/StartPos: not set"},
+        {"a start marker away from the bus",
+         [&](auto& l) { child(l, "SchoolBus")["components"][1]["StartPos"] = "Road/Road_01_01/cross"; },
+         "the start marker is not under the bus"},
+        {"a student without its relay", [&](auto& l) { child(l, "NPC")["children"][0]["children"][0]["components"][2]["aniEventManager"] = nullptr; },
+         "NPC/Student_1/Student/StudentControl: needs its animator and aniEventManager set"},
         {"a school without its trigger", [&](auto& l) { child(child(l, "Env"), "School")["tag"] = "Untagged"; },
          "Env/School: needs a trigger volume tagged \"School\""},
     };
