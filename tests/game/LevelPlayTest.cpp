@@ -207,6 +207,30 @@ TEST_F(PlayTest, ATurnAfterRestartSnapsOntoTheStartMarker) {
     EXPECT_NEAR(Bus()->Position().x, Car()->StartPos->Position().x, 1e-6f);
 }
 
+TEST_F(PlayTest, AStudentOnTheWayBoardsAfterTheLevelHasEnded) {
+    Steps(1);
+    control->PickUpStudent(control->students[0].Get());
+    control->gameState(GameState::End);
+    ASSERT_GT(StepUntil([this] { return control->jumpStudents.size() == 1; }, 100), 0);
+}
+
+TEST_F(PlayTest, DrivingPastTheBudgetTimesOutOnceAndStopsTheDriveSound) {
+    Arrive();
+    Car()->OnSwipeHandler("Down"); // away from the students and the school
+    Steps(2);
+    ASSERT_TRUE(Playing(Constant::sound.Sound_Drive));
+    control->Distance = 39.9f;
+    ASSERT_GT(StepUntil([this] { return control->gameState() == GameState::End; }, 20), 0);
+    EXPECT_FLOAT_EQ(control->Distance, 40);
+    EXPECT_FLOAT_EQ(control->timeImage->FillAmount(), 1);
+    EXPECT_FALSE(Playing(Constant::sound.Sound_Drive));
+    const engine::Vec3 stoppedAt = Bus()->Position();
+    Steps(30);
+    EXPECT_EQ(messages.Count("TimeOut"), 1);
+    EXPECT_THAT(Bus()->Position(), Near3(stoppedAt));
+    EXPECT_EQ(control->clockAni->CurrentStateName(0), "TimeColock");
+}
+
 class BudgetTest : public PlayTest {
 protected:
     void SetUp() override {
