@@ -190,3 +190,30 @@ TEST_F(LevelToolsTest, BadMapsAreRefusedWithThePlace) {
 
 } // namespace
 } // namespace scenario
+
+namespace scenario {
+namespace {
+
+TEST_F(LevelToolsTest, TheStressTownHasTheWantedSizeAndLoads) {
+    tools::TownMap town = tools::StressTown(5000, 1000);
+    int roads = 0, students = 0;
+    for (int r = 0; r < town.Height(); ++r) {
+        for (int c = 0; c < town.Width(); ++c) {
+            roads += town.IsRoad(c, r);
+            students += town.At(c, r) == tools::Cell::Student;
+        }
+    }
+    EXPECT_GE(roads, 5000);
+    EXPECT_LT(roads, 5600);
+    EXPECT_EQ(students, 1000);
+    auto prefab = engine::Prefab::Parse(tools::BuildLevelPrefab(town).dump(), "Stress.prefab.json");
+    ASSERT_TRUE(prefab);
+    engine::World world;
+    engine::Node* level = prefab->Instantiate(world, nullptr);
+    ASSERT_TRUE(level);
+    EXPECT_EQ(level->Find("NPC")->ChildCount(), 1000u);
+    EXPECT_EQ(level->Find("Road")->ChildCount(), static_cast<size_t>(roads));
+}
+
+} // namespace
+} // namespace scenario
