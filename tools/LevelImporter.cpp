@@ -253,6 +253,7 @@ J Clock(const TownMap& map) {
     J time = UiNode("Time", J::array({Rect(J::array({200, 200})), J{{"type", "Image"},
                                                                     {"color", "#FF6B35"},
                                                                     {"raycastTarget", false},
+                                                                    {"imageType", "Filled"},
                                                                     {"fillMethod", "Radial360"},
                                                                     {"fillAmount", 0}}}));
     J canvas = UiNode("Canvas", J::array({J{{"type", "Canvas"}, {"renderMode", "WorldSpace"}}, Rect(J::array({240, 240}))}),
