@@ -1,7 +1,7 @@
 #include "tools/Autopilot.h"
 
-#include "engine/content/ComponentRegistry.h"
 #include "engine/anim/Animator.h"
+#include "engine/content/ComponentRegistry.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
@@ -27,6 +27,10 @@ void Autopilot::Start() {
             if (engine::World* world = engine::World::CurrentOrNull()) Report(*world, end);
         });
     }
+    Listen();
+}
+
+void Autopilot::Listen() {
     if (!Engaged || registered) return;
     if (Frame::MessageCenter* center = Frame::MessageCenter::Instance()) {
         center->add_handle(this);
@@ -129,7 +133,7 @@ void Autopilot::Swipe(const char* id) { GetWorld().GetService<engine::InputSyste
 
 void Autopilot::Update() {
     if (!Engaged) return;
-    if (!registered) Start();
+    Listen(); // engaged after the start (a test)
     if (clickIn >= 0) {
         clickIn -= engine::Time::DeltaTime();
         if (clickIn < 0) {
@@ -166,8 +170,6 @@ void Autopilot::Update() {
     ++nextSwipe;
 }
 
-} // namespace tools
-
-namespace tools {
 void RegisterToolTypes() { Autopilot::RegisterType(); }
+
 } // namespace tools

@@ -42,6 +42,7 @@ protected:
     void OnDestroy() override;
 
 private:
+    void Listen();
     void Replan(engine::Node& bus);
     void Swipe(const char* id);
     static void Report(engine::World& world, engine::Json& end);
@@ -61,9 +62,7 @@ private:
     bool reporting = false;
 };
 
-} // namespace tools
-
-namespace tools {
 // Registers the tools' component types (the autopilot).
 void RegisterToolTypes();
+
 } // namespace tools

@@ -253,6 +253,7 @@ J Clock(const TownMap& map) {
     J time = UiNode("Time", J::array({Rect(J::array({200, 200})), J{{"type", "Image"},
                                                                     {"color", "#FF6B35"},
                                                                     {"raycastTarget", false},
+                                                                    {"imageType", "Filled"},
                                                                     {"fillMethod", "Radial360"},
                                                                     {"fillAmount", 0}}}));
     J canvas = UiNode("Canvas", J::array({J{{"type", "Canvas"}, {"renderMode", "WorldSpace"}}, Rect(J::array({240, 240}))}),
@@ -357,6 +358,34 @@ nlohmann::ordered_json BuildLevelPrefab(const TownMap& map) {
     J level = Node(map.Name);
     level["children"] = J::array({env, road, obstacles, npc, bus, Clock(map), effects});
     return level;
+}
+
+TownMap StressTown(int roadPieces, int students) {
+    // A square grid of side n (odd) has (n + 1) / 2 full streets each way.
+    int n = 3;
+    auto roads = [](int side) { int k = (side + 1) / 2; return side * k * 2 - k * k; };
+    while (roads(n) < roadPieces + 2 || roads(n) - 2 < students) n += 2;
+    TownMap map;
+    map.Name = "Stress";
+    map.Rows.assign(static_cast<size_t>(n), std::string(static_cast<size_t>(n), '#'));
+    for (int r = 0; r < n; ++r) {
+        for (int c = 0; c < n; ++c) {
+            if (r % 2 == 0 || c % 2 == 0) map.Rows[static_cast<size_t>(r)][static_cast<size_t>(c)] = '.';
+        }
+    }
+    map.Rows[static_cast<size_t>(n - 1)][0] = 'B';
+    map.Rows[1][static_cast<size_t>(n - 1)] = 'H';
+    int placed = 0;
+    for (int r = 0; r < n && placed < students; ++r) {
+        for (int c = 0; c < n && placed < students; ++c) {
+            char& cell = map.Rows[static_cast<size_t>(r)][static_cast<size_t>(c)];
+            if (cell == '.') {
+                cell = 'S';
+                ++placed;
+            }
+        }
+    }
+    return map;
 }
 
 std::string LevelPrefabText(const TownMap& map) { return BuildLevelPrefab(map).dump(2) + "\n"; }

@@ -18,4 +18,9 @@ std::string LevelPrefabText(const TownMap& map);
 // "z" for one along x, "cross" where both meet (corners, T-junctions and crossings).
 std::string MarkerKind(const TownMap& map, int col, int row);
 
+// A large regular town for benchmarks: streets on every other row and column, at least
+// `roadPieces` road cells and `students` students (spread over the streets), the bus at one
+// corner and the school at the other.
+TownMap StressTown(int roadPieces, int students);
+
 } // namespace tools

@@ -1,5 +1,6 @@
 #include "tools/Validator.h"
 
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -14,6 +15,8 @@
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/physics/Collider.h"
+#include "game/CarControl.h"
+#include "game/StudentControl.h"
 #include "tools/LevelSurvey.h"
 #include "tools/Solver.h"
 
@@ -94,7 +97,21 @@ void CheckLevelConventions(engine::Node& level, const std::string& source, std::
         return n;
     };
     if (engine::Node* bus = need("SchoolBus")) {
-        if (!HasType(*bus, "CarControl")) problem("SchoolBus", "needs a CarControl");
+        if (auto* car = bus->GetComponent<CarControl>()) {
+            engine::Node* start = car->StartPos.Get();
+            int roadLayer = engine::Layers::NameToLayer("Road");
+            if (!start) problem("SchoolBus/CarControl/StartPos", "not set: the first turn needs the start marker");
+            else if (!start->Parent() || start->Parent()->Layer() != roadLayer || start->Parent()->Child(0) != start)
+                problem("SchoolBus/CarControl/StartPos", "must be the marker (first child) of a road piece");
+            else if (std::abs(start->Position().x - bus->Position().x) > 0.3f || std::abs(start->Position().z - bus->Position().z) > 0.3f)
+                problem("SchoolBus/CarControl/StartPos", "the start marker is not under the bus");
+            if (!car->aniEvent) problem("SchoolBus/CarControl/aniEvent", "not set: the level would never start");
+            if (!car->CarApearEffect) problem("SchoolBus/CarControl/CarApearEffect", "not set");
+            if (!car->ArriveEffect) problem("SchoolBus/CarControl/ArriveEffect", "not set");
+            if (car->carSpeed <= 0) problem("SchoolBus/CarControl/carSpeed", "must be above 0");
+        } else {
+            problem("SchoolBus", "needs a CarControl");
+        }
         if (!HasTrigger(*bus)) problem("SchoolBus", "needs a trigger volume");
         need("SchoolBus/hitzone");
         bool model = false;
@@ -109,7 +126,13 @@ void CheckLevelConventions(engine::Node& level, const std::string& source, std::
             } else {
                 engine::Node* model = group->Child(0);
                 if (!HasType(*model, "Animator")) problem(where + "/Student", "needs an Animator");
-                if (!HasType(*model, "StudentControl")) problem(where + "/Student", "needs a StudentControl");
+                if (auto* idle = model->GetComponent<StudentControl>()) {
+                    if (!idle->animator || !idle->aniEventManager)
+                        problem(where + "/Student/StudentControl", "needs its animator and aniEventManager set");
+                    if (idle->Changetime <= 0) problem(where + "/Student/StudentControl/Changetime", "must be above 0");
+                } else {
+                    problem(where + "/Student", "needs a StudentControl");
+                }
                 if (!HasType(*model, "AniEventManager")) problem(where + "/Student", "needs an AniEventManager");
             }
             bool trigger = false, jt = false;

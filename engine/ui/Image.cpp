@@ -28,7 +28,7 @@ void Image::RegisterType() {
         .Property<Color>("color", &Graphic::GetColor, &Graphic::SetColor)
         .Field<bool>("raycastTarget", &Image::RaycastTarget)
         .Field("sprite", &Image::SourceSprite)
-        .Field("type", &Image::Type)
+        .Field("imageType", &Image::Type) // "type" names the component in a prefab
         .Field("fillMethod", &Image::Method)
         .Field("fillOrigin", &Image::FillOrigin)
         .Field("fillClockwise", &Image::FillClockwise)

@@ -17,7 +17,7 @@ void ForEachUiComponent(const Node& node, F&& visit) {
     for (int i = 0; i < node.ComponentCount(); ++i) {
         Component& c = *node.ComponentAt(i);
         const std::type_info& type = typeid(c);
-        ((type == typeid(Ts) ? (visit(static_cast<Ts*>(&c)), true) : false) || ...);
+        (void)((type == typeid(Ts) ? (visit(static_cast<Ts*>(&c)), true) : false) || ...);
     }
 }
 

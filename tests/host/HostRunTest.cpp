@@ -251,7 +251,7 @@ TEST_F(HostRunTest, TheProgramRefusesBadInputWithOneMessageAndANonZeroExit) {
 }
 
 TEST_F(HostRunTest, TheProgramRunsTheDemoSceneFromTheSourceTree) {
-    Outcome o = RunProgram("--headless --quiet --events -", dir);
+    Outcome o = RunProgram("--headless --quiet --events - --scene Scenes/Demo", dir); // the main scene plays on
     ASSERT_EQ(o.Code, 0) << o.Err;
     auto lines = Lines(o.Out);
     ASSERT_GE(lines.size(), 3u);

@@ -53,9 +53,13 @@ inline std::filesystem::path SourceDir() {
     return s ? s : ".";
 }
 
+// The build folder: from the environment, else three folders above this test program
+// (<build>/tests/scenario/scenario_tests).
 inline std::filesystem::path BinaryDir() {
-    const char* b = std::getenv("SCHOOLRUN_BINARY");
-    return b ? b : "build/default";
+    if (const char* b = std::getenv("SCHOOLRUN_BINARY")) return b;
+    std::error_code ec;
+    auto self = std::filesystem::read_symlink("/proc/self/exe", ec);
+    return ec ? std::filesystem::path("build/default") : self.parent_path().parent_path().parent_path();
 }
 
 inline std::filesystem::path Program() { return BinaryDir() / "app" / "schoolrun"; }

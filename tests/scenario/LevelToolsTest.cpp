@@ -143,6 +143,13 @@ TEST_F(LevelToolsTest, TheValidatorSaysWhatIsWrongAndWhere) {
              }
          },
          "Road_05_01: the road is open to the Down but no road piece follows"},
+        {"a bus without its start marker",
+         [&](auto& l) { child(l, "SchoolBus")["components"][1]["StartPos"] = nullptr; }, "SchoolBus/CarControl/StartPos: not set"},
+        {"a start marker away from the bus",
+         [&](auto& l) { child(l, "SchoolBus")["components"][1]["StartPos"] = "Road/Road_01_01/cross"; },
+         "the start marker is not under the bus"},
+        {"a student without its relay", [&](auto& l) { child(l, "NPC")["children"][0]["children"][0]["components"][2]["aniEventManager"] = nullptr; },
+         "NPC/Student_1/Student/StudentControl: needs its animator and aniEventManager set"},
         {"a school without its trigger", [&](auto& l) { child(child(l, "Env"), "School")["tag"] = "Untagged"; },
          "Env/School: needs a trigger volume tagged \"School\""},
     };
@@ -179,6 +186,33 @@ TEST_F(LevelToolsTest, BadMapsAreRefusedWithThePlace) {
         EXPECT_FALSE(tools::ParseTownMap(c.text, "m.json")) << c.text;
         EXPECT_TRUE(log.Contains(c.expected)) << c.text;
     }
+}
+
+} // namespace
+} // namespace scenario
+
+namespace scenario {
+namespace {
+
+TEST_F(LevelToolsTest, TheStressTownHasTheWantedSizeAndLoads) {
+    tools::TownMap town = tools::StressTown(5000, 1000);
+    int roads = 0, students = 0;
+    for (int r = 0; r < town.Height(); ++r) {
+        for (int c = 0; c < town.Width(); ++c) {
+            roads += town.IsRoad(c, r);
+            students += town.At(c, r) == tools::Cell::Student;
+        }
+    }
+    EXPECT_GE(roads, 5000);
+    EXPECT_LT(roads, 5600);
+    EXPECT_EQ(students, 1000);
+    auto prefab = engine::Prefab::Parse(tools::BuildLevelPrefab(town).dump(), "Stress.prefab.json");
+    ASSERT_TRUE(prefab);
+    engine::World world;
+    engine::Node* level = prefab->Instantiate(world, nullptr);
+    ASSERT_TRUE(level);
+    EXPECT_EQ(level->Find("NPC")->ChildCount(), 1000u);
+    EXPECT_EQ(level->Find("Road")->ChildCount(), static_cast<size_t>(roads));
 }
 
 } // namespace

@@ -88,7 +88,7 @@ TEST_F(Registry, ImageAndButtonFields) {
     Node* node = &AddRect(world, "PressBtn", canvasNode, At(0, 0, 10, 10))->GetNode();
     auto* image = static_cast<Image*>(AddFromContent(
         *node, "Image",
-        Json::parse(R"({"color": "#FF000080", "type": "Filled", "fillMethod": "Radial90", "fillOrigin": 2,
+        Json::parse(R"({"color": "#FF000080", "imageType": "Filled", "fillMethod": "Radial90", "fillOrigin": 2,
                         "fillClockwise": false, "fillAmount": 1.5, "raycastTarget": false})"),
         reader));
     ASSERT_NE(image, nullptr);

@@ -4,6 +4,7 @@
 #include <AL/alc.h>
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <unordered_map>
 
@@ -112,7 +113,12 @@ private:
                 alSourcePlay(al);
             } else {
                 alSourceStop(al);
-                alSourcef(al, AL_SEC_OFFSET, source.Time());
+                // Devices refuse an offset at or past the clip's end: wrap it for loops, hold
+                // it just inside otherwise.
+                const float length = voice.Clip->Length();
+                float offset = source.Time();
+                if (length > 0 && offset >= length) offset = source.Loop ? std::fmod(offset, length) : length * 0.999f;
+                alSourcef(al, AL_SEC_OFFSET, std::max(0.0f, offset));
                 alSourcePlay(al);
             }
         } else if (wanted == State::Paused && voice.State != State::Paused) {
