@@ -16,6 +16,34 @@
 #include "engine/core/JsonRecord.h"
 #include "engine/core/Log.h"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+
+// Writes the in-memory save folders out to IndexedDB, one write at a time: a save made while
+// one is under way asks for another after it. Without the host's mount there is nothing to do.
+EM_JS(void, FlushToBrowserStorage, (), {
+    if (Module["schoolrunStorage"] !== "ready") return;
+    var sync = Module["schoolrunStoreSync"] || (Module["schoolrunStoreSync"] = {busy: false, again: false});
+    if (sync.busy) {
+        sync.again = true;
+        return;
+    }
+    var run = function() {
+        sync.busy = true;
+        FS.syncfs(false, function(error) {
+            sync.busy = false;
+            if (error) console.error("KeyValueStore: the browser storage refused the save (" + error + ")");
+            else if (Module["onStoreSaved"]) Module["onStoreSaved"]();
+            if (sync.again) {
+                sync.again = false;
+                run();
+            }
+        });
+    };
+    run();
+});
+#endif
+
 namespace engine {
 
 namespace fs = std::filesystem;
@@ -282,8 +310,8 @@ bool KeyValueFile::Save() {
     // The rename is durable only once the folder itself is on disk.
     if (!SyncFolder(folder)) Log::Warning("KeyValueStore: cannot flush the folder " + folder.string() + ": " + Errno());
 #ifdef __EMSCRIPTEN__
-    // Seam for browser storage: push the saved folder to the page's persistent storage here
-    // (IndexedDB behind the in-memory file system). A later issue; until then a reload loses it.
+    // The folder lives in memory; the browser host mounted it on IndexedDB, which keeps it.
+    FlushToBrowserStorage();
 #endif
     return true;
 }

@@ -1,0 +1,84 @@
+#include "engine/host/web/WebPage.h"
+
+#include <emscripten.h>
+#include <emscripten/html5.h>
+
+namespace {
+
+EM_JS(void, schoolrun_post_event, (const char* line), {
+    if (Module["onGameEvent"]) Module["onGameEvent"](UTF8ToString(line));
+});
+
+EM_JS(void, schoolrun_console, (int level, const char* text), {
+    var line = UTF8ToString(text);
+    if (level == 2) console.error(line);
+    else if (level == 1) console.warn(line);
+    else console.info(line);
+});
+
+EM_JS(void, schoolrun_show_error, (const char* text), {
+    if (Module["onGameError"]) Module["onGameError"](UTF8ToString(text));
+});
+
+EM_JS(double, schoolrun_canvas_left, (), { return Module["canvas"].getBoundingClientRect().left; });
+EM_JS(double, schoolrun_canvas_top, (), { return Module["canvas"].getBoundingClientRect().top; });
+
+// A missing IndexedDB (private windows, some embedded views) leaves the game playable, unsaved.
+EM_JS(void, schoolrun_mount_storage, (const char* path), {
+    var folder = UTF8ToString(path);
+    Module["schoolrunStorage"] = "loading";
+    try {
+        FS.mkdirTree(folder);
+        FS.mount(IDBFS, {}, folder);
+    } catch (e) {
+        console.warn("browser storage: cannot mount " + folder + " (" + e + "); progress will not be kept");
+        Module["schoolrunStorage"] = "failed";
+        return;
+    }
+    FS.syncfs(true, function(error) {
+        if (error) console.warn("browser storage: cannot read " + folder + " (" + error + "); progress will not be kept");
+        Module["schoolrunStorage"] = error ? "failed" : "ready";
+    });
+});
+
+EM_JS(int, schoolrun_storage_state, (), {
+    var state = Module["schoolrunStorage"];
+    return state === "ready" ? 1 : state === "failed" ? 2 : 0;
+});
+
+} // namespace
+
+namespace engine::web {
+
+void PostEvent(std::string_view jsonLine) { schoolrun_post_event(std::string(jsonLine).c_str()); }
+
+void Console(LogLevel level, std::string_view text) { schoolrun_console(static_cast<int>(level), std::string(text).c_str()); }
+
+void ShowError(std::string_view text) { schoolrun_show_error(std::string(text).c_str()); }
+
+Vec2 CanvasCssSize() {
+    double width = 0, height = 0;
+    emscripten_get_element_css_size("#canvas", &width, &height);
+    return {static_cast<float>(width), static_cast<float>(height)};
+}
+
+double PixelRatio() {
+    const double ratio = emscripten_get_device_pixel_ratio();
+    return ratio > 0 ? ratio : 1.0;
+}
+
+Vec2 CanvasOrigin() { return {static_cast<float>(schoolrun_canvas_left()), static_cast<float>(schoolrun_canvas_top())}; }
+
+void SetCanvasPixels(int width, int height) { emscripten_set_canvas_element_size("#canvas", width, height); }
+
+void MountStorage(const std::string& folder) { schoolrun_mount_storage(folder.c_str()); }
+
+StorageState Storage() {
+    switch (schoolrun_storage_state()) {
+    case 1: return StorageState::Ready;
+    case 2: return StorageState::Failed;
+    default: return StorageState::Loading;
+    }
+}
+
+} // namespace engine::web

@@ -1,0 +1,93 @@
+// Loads the game into the page: sizes the canvas, shows progress and errors, passes the
+// page's query (?scene=Scenes/Demo&language=English&seed=7) to the program, and keeps what
+// the game reports in window.schoolrun for tools and tests.
+"use strict";
+
+(function () {
+  const stage = document.getElementById("stage");
+  const canvas = document.getElementById("canvas");
+  const fill = document.getElementById("fill");
+  const status = document.getElementById("status");
+  const loading = document.getElementById("loading");
+
+  // What the game reported: every event line, parsed; the first frame's time; saves done.
+  const report = (window.schoolrun = { events: [], firstFrameMs: null, saves: 0, error: null });
+
+  // The game is laid out for a portrait phone: the canvas takes the whole window when the
+  // window is portrait and the tallest 9:16 column in the middle when it is wider.
+  function layout() {
+    const view = window.visualViewport;
+    const width = Math.floor(view ? view.width : window.innerWidth);
+    const height = Math.floor(view ? view.height : window.innerHeight);
+    const w = Math.min(width, Math.round((height * 9) / 16));
+    stage.style.width = w + "px";
+    stage.style.height = height + "px";
+    stage.style.left = Math.floor((width - w) / 2) + "px";
+  }
+  layout();
+  window.addEventListener("resize", layout);
+  if (window.visualViewport) window.visualViewport.addEventListener("resize", layout);
+
+  function showError(text) {
+    if (report.error) return;
+    report.error = String(text);
+    loading.style.display = "none";
+    document.getElementById("errorText").textContent = report.error;
+    document.getElementById("error").style.display = "flex";
+  }
+
+  function progress(fraction, text) {
+    fill.style.width = Math.round(Math.max(0, Math.min(1, fraction)) * 100) + "%";
+    status.textContent = text;
+  }
+
+  window.addEventListener("error", (e) => showError(e.message || "a script failed to load"));
+  window.addEventListener("unhandledrejection", (e) => showError(e.reason && e.reason.message ? e.reason.message : String(e.reason)));
+  canvas.addEventListener("webglcontextlost", () => showError("The browser took the graphics away. Reload the page to go on."));
+
+  const args = [];
+  for (const [key, value] of new URLSearchParams(location.search)) args.push("--" + key, value);
+
+  window.Module = {
+    canvas,
+    arguments: args,
+    print: (text) => console.info(text),
+    printErr: (text) => console.warn(text),
+    // Emscripten's loaders say "Downloading data... (3/10)" while the content comes in.
+    setStatus(text) {
+      const m = /\((\d+(?:\.\d+)?)\/(\d+(?:\.\d+)?)\)/.exec(text || "");
+      if (m) progress(Number(m[1]) / Number(m[2]), "Loading… " + Math.round((100 * m[1]) / m[2]) + "%");
+      else if (text) progress(1, "Starting…");
+    },
+    onGameEvent(text) {
+      const event = JSON.parse(text);
+      report.events.push(event);
+      if (event.event === "frame" && report.firstFrameMs === null) {
+        report.firstFrameMs = performance.now();
+        loading.style.display = "none";
+      } else if (event.event !== "log") {
+        console.info("game " + text);
+      }
+    },
+    onGameError: showError,
+    onStoreSaved() {
+      report.saves += 1;
+    },
+    onAbort: (what) => showError("The game stopped: " + what),
+  };
+
+  function load(src) {
+    return new Promise((resolve, reject) => {
+      const script = document.createElement("script");
+      script.src = src;
+      script.onload = resolve;
+      script.onerror = () => reject(new Error("Could not load " + src + ". Check the connection and reload."));
+      document.body.appendChild(script);
+    });
+  }
+  // The content package starts its download at once and the program waits for it.
+  progress(0, "Loading…");
+  load("content.js")
+    .then(() => load("schoolrun.js"))
+    .catch((e) => showError(e.message));
+})();
