@@ -1,0 +1,174 @@
+// The browser build in a real browser: loading, drawing, input, storage, language, layout.
+// Run by CTest after tools/build-web.sh; SCHOOLRUN_WEB_SITE names another site folder.
+import { after, before, describe, test } from "node:test";
+import assert from "node:assert/strict";
+import { dirname, resolve } from "node:path";
+import { fileURLToPath } from "node:url";
+import { decodePng, events, launch, openGame, serve } from "./harness.mjs";
+
+const here = dirname(fileURLToPath(import.meta.url));
+const site = process.env.SCHOOLRUN_WEB_SITE || resolve(here, "../../build/web/site");
+
+let server, browser;
+before(async () => {
+  server = await serve({ "/": site });
+  browser = await launch();
+});
+after(async () => {
+  await browser?.close();
+  await server?.close();
+});
+
+async function scene(page) {
+  return (await events(page, "start"))[0].scene;
+}
+
+// The game reports the bus setting off as a change to the Run state; the demo scene (before
+// the game's own scene exists) logs the swipe its mover received.
+async function waitBusStarted(page, direction) {
+  const name = await scene(page);
+  if (name === "Scenes/Main") {
+    await page.waitForFunction(() => window.schoolrun.events.some((e) => e.event === "state" && e.state === "Run"), null, { timeout: 15000 });
+  } else {
+    await page.waitForFunction(
+      (d) => window.schoolrun.events.some((e) => e.event === "log" && e.text === "demo: swipe " + d),
+      direction,
+      { timeout: 15000 },
+    );
+  }
+}
+
+async function canvasBox(page) {
+  return page.locator("#canvas").boundingBox();
+}
+
+describe("the browser build", () => {
+  test("loads without console errors and draws the start screen", async () => {
+    const context = await browser.newContext({ viewport: { width: 360, height: 640 } });
+    const { page, errors } = await openGame(context, server.url + "/");
+    await page.waitForTimeout(300);
+    const box = await canvasBox(page);
+    const shot = decodePng(await page.screenshot({ clip: box }));
+    // Not blank: the canvas shows the scene, not the page's background, black or white.
+    const colours = new Map();
+    let background = 0;
+    for (let i = 0; i < shot.pixels.length; i += 4) {
+      const [r, g, b] = [shot.pixels[i], shot.pixels[i + 1], shot.pixels[i + 2]];
+      const key = (r << 16) | (g << 8) | b;
+      colours.set(key, (colours.get(key) || 0) + 1);
+      if (key === 0x1d2b3a || key === 0 || key === 0xffffff) background++;
+    }
+    const total = shot.pixels.length / 4;
+    assert.ok(background < total * 0.5, `${background} of ${total} pixels are background, black or white`);
+    assert.deepEqual(errors, []);
+    assert.equal((await events(page, "end")).filter((e) => e.reason === "error").length, 0);
+    await context.close();
+  });
+
+  test("a mouse drag on the canvas starts the bus", async () => {
+    const context = await browser.newContext({ viewport: { width: 360, height: 640 } });
+    const { page, errors } = await openGame(context, server.url + "/");
+    const box = await canvasBox(page);
+    const x = box.x + box.width / 2, y = box.y + box.height * 0.7;
+    await page.mouse.move(x, y);
+    await page.mouse.down();
+    for (let i = 1; i <= 8; i++) await page.mouse.move(x, y - (box.height * 0.3 * i) / 8);
+    await page.mouse.up();
+    await waitBusStarted(page, "Up");
+    assert.deepEqual(errors, []);
+    await context.close();
+  });
+
+  test("a touch swipe reaches the swipe detector and the page neither scrolls nor zooms", async () => {
+    const context = await browser.newContext({ viewport: { width: 360, height: 640 }, hasTouch: true, isMobile: true, deviceScaleFactor: 2 });
+    const { page, errors } = await openGame(context, server.url + "/");
+    const box = await canvasBox(page);
+    const cdp = await context.newCDPSession(page);
+    const x = box.x + box.width * 0.3, y = box.y + box.height / 2;
+    const touch = (type, px) => cdp.send("Input.dispatchTouchEvent", { type, touchPoints: px === null ? [] : [{ x: px, y, id: 1 }] });
+    await touch("touchStart", x);
+    for (let i = 1; i <= 8; i++) await touch("touchMove", x + (box.width * 0.4 * i) / 8);
+    await touch("touchEnd", null);
+    await waitBusStarted(page, "Right");
+    const view = await page.evaluate(() => ({ scrollX, scrollY, scale: visualViewport.scale }));
+    assert.deepEqual(view, { scrollX: 0, scrollY: 0, scale: 1 });
+    assert.deepEqual(errors, []);
+    await context.close();
+  });
+
+  test("arrow keys and WASD steer", async () => {
+    const context = await browser.newContext({ viewport: { width: 360, height: 640 } });
+    const { page, errors } = await openGame(context, server.url + "/");
+    if ((await scene(page)) !== "Scenes/Main") {
+      // The demo's mover hears every swipe id; the game's bus only the ones its road allows.
+      for (const [key, id] of [["ArrowLeft", "Left"], ["KeyD", "Right"], ["KeyS", "Down"], ["ArrowUp", "Up"]]) {
+        await page.keyboard.press(key);
+        await waitBusStarted(page, id);
+      }
+    } else {
+      await page.keyboard.press("ArrowUp");
+      await waitBusStarted(page, "Up");
+    }
+    assert.deepEqual(errors, []);
+    await context.close();
+  });
+
+  test("the canvas fills a portrait window, stays portrait in a wide one, and follows the pixel ratio", async () => {
+    const context = await browser.newContext({ viewport: { width: 400, height: 800 }, deviceScaleFactor: 2 });
+    const { page } = await openGame(context, server.url + "/");
+    assert.deepEqual(await canvasBox(page), { x: 0, y: 0, width: 400, height: 800 });
+    const first = (await events(page, "frame"))[0];
+    assert.deepEqual([first.width, first.height], [800, 1600]);
+    await page.setViewportSize({ width: 1280, height: 720 });
+    await page.waitForFunction(() => window.schoolrun.events.some((e) => e.event === "resize" && e.height === 1440));
+    const box = await canvasBox(page);
+    assert.equal(box.height, 720);
+    assert.equal(box.width, 405);
+    assert.equal(box.x, Math.floor((1280 - 405) / 2));
+    const last = (await events(page, "resize")).at(-1);
+    assert.deepEqual([last.width, last.height, last.pixelRatio], [810, 1440, 2]);
+    await context.close();
+  });
+
+  test("a reload keeps the save, as the same document text", async () => {
+    const context = await browser.newContext({ viewport: { width: 360, height: 640 } });
+    const { page, errors } = await openGame(context, server.url + "/");
+    const saves = await page.evaluate(() => window.schoolrun.saves);
+    await page.evaluate(() => Module.ccall("schoolrun_store_set", null, ["string", "string"], ["WebTest", "kept \u4e2d"]));
+    await page.waitForFunction((n) => window.schoolrun.saves > n, saves);
+    const read = () =>
+      page.evaluate(() => ({
+        value: Module.ccall("schoolrun_store_get", "string", ["string"], ["WebTest"]),
+        text: Module.FS.readFile("/home/web_user/.local/share/schoolrun/store.json", { encoding: "utf8" }),
+      }));
+    const before = await read();
+    assert.equal(before.value, "kept \u4e2d");
+    // The desktop's document: an object of texts, four-space indent, a closing newline.
+    assert.match(before.text, /^\{\n {4}"/);
+    assert.ok(before.text.endsWith("}\n"));
+    await page.reload();
+    await page.waitForFunction(() => window.schoolrun && window.schoolrun.firstFrameMs !== null, null, { timeout: 60000 });
+    const afterReload = await read();
+    assert.deepEqual(afterReload, before);
+    assert.equal((await events(page, "storage"))[0].state, "ready");
+    assert.deepEqual(errors, []);
+    await context.close();
+  });
+
+  test("the system language is the browser's", async () => {
+    for (const [locale, language] of [["zh-CN", "ChineseSimplified"], ["en-GB", "English"]]) {
+      const context = await browser.newContext({ locale });
+      const { page } = await openGame(context, server.url + "/");
+      assert.equal((await events(page, "start"))[0].language, language, locale);
+      await context.close();
+    }
+  });
+
+  test("a failed load is shown on the page", async () => {
+    const context = await browser.newContext();
+    const { page } = await openGame(context, server.url + "/broken/", { waitFrame: false });
+    await page.locator("#error").waitFor({ state: "visible", timeout: 30000 });
+    assert.ok((await page.locator("#errorText").textContent()).length > 0);
+    await context.close();
+  });
+});
