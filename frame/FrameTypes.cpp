@@ -3,6 +3,7 @@
 #include "engine/content/ComponentRegistry.h"
 #include "frame/MessageCenter.h"
 #include "frame/PoolTag.h"
+#include "frame/SoundManager.h"
 #include "frame/TaskManager.h"
 #include "frame/UIBase.h"
 
@@ -15,6 +16,7 @@ void RegisterFrameTypes() {
     TaskManager::RegisterType();
     PoolTag::RegisterType();
     UIBase::RegisterType();
+    SoundManager::RegisterType();
 }
 
 } // namespace Frame

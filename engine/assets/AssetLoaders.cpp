@@ -2,7 +2,9 @@
 
 #include "engine/assets/AssetLoaders.h"
 
+#include "engine/assets/Image.h"
 #include "engine/assets/TrueTypeFont.h"
+#include "engine/ui/Sprite.h"
 
 namespace engine {
 
@@ -12,6 +14,15 @@ void RegisterAssetLoaders() {
         // Errors name the file as the content knows it: "Fonts/Display.ttf".
         return TrueTypeFont::FromBytes(r.Bytes, r.Path + r.File.extension().string(),
                                        collection ? TrueTypeFont::PreferredFace() : "");
+    });
+    // Labels ask for the UI's Font: the same cached font file answers.
+    Resources::RegisterLoader<Font>({".ttf", ".otf", ".ttc"}, [](const LoadRequest& r) -> std::shared_ptr<Resource> {
+        return Resources::Load<TrueTypeFont>(r.Path);
+    });
+    Resources::RegisterLoader<Sprite>({".png"}, [](const LoadRequest& r) -> std::shared_ptr<Resource> {
+        ImageData image = LoadImagePng(r.Bytes, r.Path + ".png");
+        if (!image) return nullptr;
+        return std::make_shared<Sprite>(image.Width, image.Height, std::move(image.Pixels));
     });
 }
 

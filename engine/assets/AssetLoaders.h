@@ -2,8 +2,9 @@
 
 namespace engine {
 
-// Makes ".ttf", ".otf" and ".ttc" files under the content folder loadable as TrueTypeFont
-// (collections open the face TrueTypeFont::PreferredFace() names, else the first).
+// Makes ".ttf", ".otf" and ".ttc" files under the content folder loadable as TrueTypeFont and
+// as the UI's Font (collections open the face TrueTypeFont::PreferredFace() names, else the
+// first), and ".png" files as Sprite.
 void RegisterAssetLoaders();
 
 } // namespace engine

@@ -6,7 +6,7 @@
 
 #include <stb_truetype.h>
 
-#include "engine/assets/Utf8.h"
+#include "engine/ui/Utf8.h"
 #include "engine/core/Log.h"
 
 namespace engine {
@@ -146,7 +146,7 @@ float TrueTypeFont::MeasureLine(std::string_view text, float size) const {
     const float scale = Scale(size);
     int previous = -1;
     float width = 0;
-    for (char32_t cp : DecodeUtf8(text)) {
+    for (char32_t cp : Utf8::Decode(text)) {
         const int glyph = stbtt_FindGlyphIndex(info.get(), static_cast<int>(cp));
         if (previous >= 0) width += static_cast<float>(stbtt_GetGlyphKernAdvance(info.get(), previous, glyph)) * scale;
         int advance = 0, bearing = 0;

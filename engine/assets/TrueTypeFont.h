@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/content/Resource.h"
+#include "engine/ui/Font.h"
 
 struct stbtt_fontinfo;
 
@@ -34,7 +34,8 @@ struct GlyphBitmap {
     std::vector<unsigned char> Alpha; // Width * Height coverage, row by row from the top
 };
 
-class TrueTypeFont : public Resource {
+// Also the UI's Font, so labels measure with the real glyphs.
+class TrueTypeFont : public Font {
 public:
     ~TrueTypeFont() override;
     TrueTypeFont(const TrueTypeFont&) = delete;
@@ -58,10 +59,12 @@ public:
     // Pixels per font unit at an em size.
     float Scale(float size) const;
     LineMetrics Metrics(float size) const;
-    float LineHeight(float size) const { return Metrics(size).LineHeight; }
+    float LineHeight(float size) const override { return Metrics(size).LineHeight; }
+    float Advance(char32_t codePoint, float size) const override { return Glyph(codePoint, size).Advance; }
+    float Ascent(float size) const override { return Metrics(size).Ascent; }
     GlyphMetrics Glyph(char32_t codePoint, float size) const;
     // The adjustment of the pen between two characters (negative pulls them together).
-    float Kerning(char32_t left, char32_t right, float size) const;
+    float Kerning(char32_t left, char32_t right, float size) const override;
     // The advance of a line of UTF-8 text, kerning included.
     float MeasureLine(std::string_view text, float size) const;
     GlyphBitmap Rasterise(char32_t codePoint, float size) const;

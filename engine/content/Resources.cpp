@@ -227,15 +227,21 @@ std::vector<std::shared_ptr<Resource>> Resources::LoadAllTyped(std::type_index t
     }
     std::sort(names.begin(), names.end());
     for (const std::string& name : names) {
+        // The longest matching extension decides; types that share it (a font file is both a
+        // TrueTypeFont and the UI's Font) all own the file.
+        size_t longest = std::string::npos;
         for (const auto& [extension, owner] : extensions) {
-            if (name.size() <= extension.size() || name.compare(name.size() - extension.size(), extension.size(), extension) != 0) {
-                if (!extension.empty()) continue;
-            }
+            bool matches = extension.empty() ||
+                           (name.size() > extension.size() &&
+                            name.compare(name.size() - extension.size(), extension.size(), extension) == 0);
+            if (!matches) continue;
+            if (longest != std::string::npos && extension.size() < longest) break;
+            longest = extension.size();
             if (owner == type) {
                 std::string stem = name.substr(0, name.size() - extension.size());
                 if (auto r = LoadTyped(type, prefix.empty() ? stem : prefix + "/" + stem)) found.push_back(r);
+                break;
             }
-            break;
         }
     }
     return found;

@@ -263,6 +263,17 @@ void KeyValueFile::DeleteAll() {
     Changed();
 }
 
+std::optional<std::string> KeyValueFile::GetBackupString(std::string_view key) const {
+    std::string text;
+    std::string why;
+    if (ReadFile(folder / "store.json.bak", text, why) != ReadResult::Ok) return std::nullopt;
+    std::optional<ordered_json> document = ParseDocument(text, why);
+    if (!document) return std::nullopt;
+    auto it = document->find(key);
+    if (it == document->end()) return std::nullopt;
+    return it->get<std::string>();
+}
+
 void KeyValueFile::Changed() {
     if (saveOnChange) Save();
 }
@@ -336,6 +347,7 @@ bool KeyValueStore::HasKey(std::string_view key) { return Default().HasKey(key);
 void KeyValueStore::DeleteKey(std::string_view key) { Default().DeleteKey(key); }
 void KeyValueStore::DeleteAll() { Default().DeleteAll(); }
 bool KeyValueStore::Save() { return Default().Save(); }
+std::optional<std::string> KeyValueStore::GetBackupString(std::string_view key) { return Default().GetBackupString(key); }
 
 void KeyValueStore::SetSaveFailureHookForTests(SaveFailureHook hook) { Hook() = std::move(hook); }
 

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -30,6 +31,10 @@ public:
 
     // With this on, every change saves at once (the process-wide store runs so).
     void SetSaveOnChange(bool value) { saveOnChange = value; }
+
+    // The text under `key` in store.json.bak, or nothing when the backup is missing, damaged or
+    // lacks the key. Read from the disk on each call; the store itself is not changed.
+    std::optional<std::string> GetBackupString(std::string_view key) const;
 
     const std::filesystem::path& Folder() const { return folder; }
     std::filesystem::path FilePath() const { return folder / "store.json"; }
@@ -59,6 +64,7 @@ public:
     static void DeleteKey(std::string_view key);
     static void DeleteAll();
     static bool Save();
+    static std::optional<std::string> GetBackupString(std::string_view key);
 
     // Called after the temporary file is written and synced, before it replaces store.json;
     // returning true fails the save there. Empty function to remove.

@@ -4,6 +4,11 @@
 #include "engine/core/Node.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UiComponents.h"
+#include "engine/ui/UISystem.h"
+#include "engine/core/World.h"
 
 namespace engine {
 
@@ -32,7 +37,11 @@ Color Button::StateTint() const {
 
 Graphic* Button::Target() const {
     if (Graphic* g = TargetGraphic.Get()) return g;
-    return GetNode().GetComponent<Graphic>();
+    Graphic* own = nullptr;
+    ForEachUiComponent<Image, Text>(GetNode(), [&](Graphic* g) {
+        if (!own) own = g;
+    });
+    return own;
 }
 
 void Button::SetPointerInside(bool inside) {
@@ -55,6 +64,9 @@ void Button::ApplyTint() {
     if (TransitionMode != Transition::ColorTint) return;
     if (Graphic* g = Target()) g->SetTint(StateTint());
 }
+
+// Tints follow canvas groups through the UI system's late step.
+void Button::Awake() { GetWorld().GetService<UISystem>(); }
 
 void Button::OnDisable() {
     pressed = false;

@@ -37,7 +37,7 @@ struct EnumNames<Transition> {
     static constexpr const char* Names[] = {"None", "ColorTint"};
 };
 
-class Button : public Component {
+class Button final : public Component {
 public:
     ENGINE_COMPONENT(Button)
 
@@ -68,6 +68,7 @@ public:
     static void RegisterType();
 
 protected:
+    void Awake() override;
     void OnEnable() override { ApplyTint(); }
     void OnDisable() override;
 

@@ -8,6 +8,7 @@
 #include "engine/core/World.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UISystem.h"
+#include "engine/ui/UiComponents.h"
 
 namespace engine {
 
@@ -27,33 +28,42 @@ float Canvas::ScaleFor(Vec2 screen, ScaleMode mode, Vec2 reference, ScreenMatchM
 }
 
 bool Canvas::IsRootCanvas() const {
-    Node* parent = GetNode().Parent();
-    return !parent || !parent->GetComponentInParent<Canvas>();
+    for (Node* n = GetNode().Parent(); n; n = n->Parent()) {
+        if (FindUiComponent<Canvas>(*n)) return false;
+    }
+    return true;
 }
 
 Canvas* Canvas::RootCanvas() {
     Canvas* root = this;
     for (Node* n = GetNode().Parent(); n; n = n->Parent()) {
-        if (Canvas* c = n->GetComponent<Canvas>()) root = c;
+        if (Canvas* c = FindUiComponent<Canvas>(*n)) root = c;
     }
     return root;
 }
 
 Canvas& Canvas::SortingCanvas() {
     for (Node* n = &GetNode(); n; n = n->Parent()) {
-        Canvas* c = n->GetComponent<Canvas>();
+        Canvas* c = FindUiComponent<Canvas>(*n);
         if (c && (c->OverrideSorting || c->IsRootCanvas())) return *c;
     }
     return *this;
 }
 
 RectTransform& Canvas::Rect() {
-    RectTransform* rect = GetNode().GetComponent<RectTransform>();
+    RectTransform* rect = RectTransform::Of(GetNode());
     return rect ? *rect : *GetNode().AddComponent<RectTransform>();
 }
 
 void Canvas::ApplyScreen(Vec2 screen) {
-    if (!IsRootCanvas() || Mode != RenderMode::ScreenSpace) {
+    if (!IsRootCanvas()) {
+        // Nested canvases live in their root's units (the root is placed first: scenes are
+        // walked from the top).
+        Canvas* root = RootCanvas();
+        scaleFactor = root->Mode == RenderMode::ScreenSpace ? root->scaleFactor : 1;
+        return;
+    }
+    if (Mode != RenderMode::ScreenSpace) {
         scaleFactor = 1;
         return;
     }
@@ -75,7 +85,8 @@ Vec2 Canvas::ScreenToCanvas(Vec2 screenPoint, Vec2 screenSize) {
     return fromLowerLeft / scaleFactor;
 }
 
-void Canvas::Awake() { ApplyScreen(GetWorld().GetService<UISystem>().ScreenSize()); }
+// The UI system places canvases and runs layouts; a world with UI needs one.
+void Canvas::Awake() { GetWorld().GetService<UISystem>(); }
 
 void Canvas::RegisterType() {
     ComponentRegistry::Register<Canvas>("Canvas")

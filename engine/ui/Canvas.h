@@ -29,10 +29,11 @@ struct EnumNames<ScreenMatchMode> {
     static constexpr const char* Names[] = {"MatchWidthOrHeight", "Expand", "Shrink"};
 };
 
-class Canvas : public Component {
+class Canvas final : public Component {
 public:
     ENGINE_COMPONENT(Canvas)
 
+    // Read on root canvases; a nested canvas draws in its root's space.
     RenderMode Mode = RenderMode::ScreenSpace;
     // Higher draws above. A nested canvas draws at its place in the parent's tree unless it
     // overrides the sorting.
@@ -48,7 +49,8 @@ public:
     // Screen pixels per canvas unit with the constant pixel size rule.
     float ConstantScaleFactor = 1;
 
-    // Screen pixels per canvas unit, as last applied (1 for world-space canvases).
+    // Screen pixels per canvas unit, as last applied (1 for world-space canvases; a nested
+    // canvas has its root's).
     float ScaleFactor() const { return scaleFactor; }
     static float ScaleFor(Vec2 screenSize, ScaleMode mode, Vec2 referenceResolution, ScreenMatchMode match,
                           float matchWidthOrHeight, float constantScaleFactor);
@@ -62,7 +64,9 @@ public:
     // The canvas's rectangle node (added when missing).
     RectTransform& Rect();
 
-    // Places and scales a screen-space root canvas for a screen of this many pixels.
+    // Places and scales a screen-space root canvas for a screen of this many pixels. The UI
+    // system does it for every canvas when the screen changes and in each late step, so a new
+    // canvas is in place by the end of the frame that made it.
     void ApplyScreen(Vec2 screenSize);
 
     // A viewport point (0..1 across the view, from the lower-left) in canvas units from the

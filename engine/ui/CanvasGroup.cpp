@@ -4,6 +4,7 @@
 
 #include "engine/content/ComponentRegistry.h"
 #include "engine/core/Node.h"
+#include "engine/ui/UiComponents.h"
 
 namespace engine {
 
@@ -14,11 +15,11 @@ template <class F>
 void ForEachGroup(const Node& node, F&& visit) {
     for (const Node* n = &node; n; n = n->Parent()) {
         bool stop = false;
-        for (CanvasGroup* group : n->GetComponents<CanvasGroup>()) {
-            if (!group->IsActiveAndEnabled()) continue;
+        ForEachUiComponent<CanvasGroup>(*n, [&](CanvasGroup* group) {
+            if (!group->IsActiveAndEnabled()) return;
             visit(*group);
             stop = stop || group->IgnoreParentGroups;
-        }
+        });
         if (stop) return;
     }
 }

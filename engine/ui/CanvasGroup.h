@@ -8,7 +8,7 @@ namespace engine {
 
 class Node;
 
-class CanvasGroup : public Component {
+class CanvasGroup final : public Component {
 public:
     ENGINE_COMPONENT(CanvasGroup)
 

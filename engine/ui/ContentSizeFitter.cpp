@@ -4,11 +4,13 @@
 #include "engine/core/Node.h"
 #include "engine/ui/LayoutProvider.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/UISystem.h"
+#include "engine/core/World.h"
 
 namespace engine {
 
 void ContentSizeFitter::SetLayout() {
-    RectTransform* rect = GetNode().GetComponent<RectTransform>();
+    RectTransform* rect = RectTransform::Of(GetNode());
     if (!rect) return;
     FitMode modes[] = {HorizontalFit, VerticalFit};
     for (int axis = 0; axis < 2; ++axis) {
@@ -18,6 +20,9 @@ void ContentSizeFitter::SetLayout() {
         rect->SetSizeWithCurrentAnchors(axis == 0 ? RectTransform::Axis::Horizontal : RectTransform::Axis::Vertical, size);
     }
 }
+
+// The layout pass belongs to the UI system: make sure the world has one.
+void ContentSizeFitter::Awake() { GetWorld().GetService<UISystem>(); }
 
 void ContentSizeFitter::RegisterType() {
     ComponentRegistry::Register<ContentSizeFitter>("ContentSizeFitter")

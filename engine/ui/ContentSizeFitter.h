@@ -14,7 +14,7 @@ struct EnumNames<FitMode> {
     static constexpr const char* Names[] = {"Unconstrained", "MinSize", "PreferredSize"};
 };
 
-class ContentSizeFitter : public Component {
+class ContentSizeFitter final : public Component {
 public:
     ENGINE_COMPONENT(ContentSizeFitter)
 
@@ -24,6 +24,9 @@ public:
     void SetLayout();
 
     static void RegisterType();
+
+protected:
+    void Awake() override;
 };
 
 } // namespace engine

@@ -5,7 +5,9 @@
 
 #include "engine/core/World.h"
 #include "engine/ui/Canvas.h"
-#include "engine/ui/Graphic.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UiComponents.h"
 
 namespace engine {
 
@@ -18,7 +20,7 @@ struct Layer {
 
 void Walk(Node& node, Layer* layer, std::vector<std::unique_ptr<Layer>>& layers) {
     if (!node.ActiveInHierarchy()) return;
-    if (Canvas* canvas = node.GetComponent<Canvas>()) {
+    if (Canvas* canvas = FindUiComponent<Canvas>(node)) {
         if (!canvas->Enabled()) return;
         if (!layer || canvas->OverrideSorting) {
             layers.push_back(std::make_unique<Layer>());
@@ -27,9 +29,9 @@ void Walk(Node& node, Layer* layer, std::vector<std::unique_ptr<Layer>>& layers)
         }
     }
     if (layer) {
-        for (Graphic* g : node.GetComponents<Graphic>()) {
+        ForEachUiComponent<Image, Text>(node, [&](Graphic* g) {
             if (g->Enabled()) layer->Graphics.push_back(g);
-        }
+        });
     }
     for (Node* child : node.Children()) Walk(*child, layer, layers);
 }

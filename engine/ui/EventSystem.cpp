@@ -7,6 +7,7 @@
 #include "engine/ui/DrawOrder.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/UISystem.h"
+#include "engine/ui/UiComponents.h"
 
 namespace engine {
 
@@ -19,12 +20,19 @@ Vec2 EventSystem::ToWorld(Vec2 p) const {
 
 std::vector<RaycastHit> EventSystem::RaycastAll(Vec2 screenPoint) const {
     std::vector<RaycastHit> hits;
+    if (UISystem* ui = world.FindService<UISystem>()) ui->PlaceCanvases();
     Vec2 point = ToWorld(screenPoint);
     std::vector<DrawItem> order = CollectDrawOrder(world);
+    const Canvas* layer = nullptr;
+    bool onScreen = false;
     for (auto it = order.rbegin(); it != order.rend(); ++it) {
         Graphic& g = *it->Element;
         if (!g.RaycastTarget) continue;
-        if (it->Layer->RootCanvas()->Mode != RenderMode::ScreenSpace) continue;
+        if (it->Layer != layer) {
+            layer = it->Layer;
+            onScreen = it->Layer->RootCanvas()->Mode == RenderMode::ScreenSpace;
+        }
+        if (!onScreen) continue;
         if (!CanvasGroup::AllowsRaycasts(g.GetNode())) continue;
         if (!g.Raycast(point)) continue;
         hits.push_back({&g.GetNode(), &g, it->Layer->SortingOrder});
@@ -36,9 +44,11 @@ Button* EventSystem::ButtonAt(Vec2 screenPoint) const {
     std::vector<RaycastHit> hits = RaycastAll(screenPoint);
     if (hits.empty() || !hits.front().Target) return nullptr;
     for (Node* n = hits.front().Target.Get(); n; n = n->Parent()) {
-        for (Button* b : n->GetComponents<Button>()) {
-            if (b->IsActiveAndEnabled()) return b;
-        }
+        Button* found = nullptr;
+        ForEachUiComponent<Button>(*n, [&](Button* b) {
+            if (!found && b->IsActiveAndEnabled()) found = b;
+        });
+        if (found) return found;
     }
     return nullptr;
 }

@@ -12,7 +12,7 @@ Color Graphic::DrawColor() const {
     return {color.R * tint.R, color.G * tint.G, color.B * tint.B, color.A * tint.A * alpha};
 }
 
-RectTransform* Graphic::Rect() const { return GetNode().GetComponent<RectTransform>(); }
+RectTransform* Graphic::Rect() const { return RectTransform::Of(GetNode()); }
 
 Canvas* Graphic::GetCanvas() const { return GetNode().GetComponentInParent<Canvas>(); }
 

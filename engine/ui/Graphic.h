@@ -1,6 +1,6 @@
 #pragma once
-// The base of what a canvas draws (images, text labels): a colour, a tint that buttons set,
-// and whether the pointer ray cast hits it.
+// The base of what a canvas draws: a colour, a tint that buttons set, and whether the pointer
+// ray cast hits it. The draw order and the ray cast know Image and Text by their exact types.
 
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"

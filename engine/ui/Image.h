@@ -19,7 +19,7 @@ struct EnumNames<ImageType> {
     static constexpr const char* Names[] = {"Simple", "Filled"};
 };
 
-class Image : public Graphic, public LayoutProvider {
+class Image final : public Graphic, public LayoutProvider {
 public:
     ENGINE_COMPONENT(Image)
 

@@ -5,6 +5,8 @@
 #include "engine/content/ComponentRegistry.h"
 #include "engine/core/Node.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/UISystem.h"
+#include "engine/core/World.h"
 
 namespace engine {
 
@@ -26,7 +28,7 @@ std::vector<RectTransform*> LayoutGroup::LaidOutChildren() const {
     std::vector<RectTransform*> children;
     for (Node* child : GetNode().Children()) {
         if (!child->ActiveSelf()) continue;
-        if (RectTransform* rect = child->GetComponent<RectTransform>()) children.push_back(rect);
+        if (RectTransform* rect = RectTransform::Of(*child)) children.push_back(rect);
     }
     if (ReverseArrangement) std::reverse(children.begin(), children.end());
     return children;
@@ -80,7 +82,7 @@ void PlaceAlongAxis(RectTransform& child, int axis, float pos, float size) {
 } // namespace
 
 void LayoutGroup::SetAlongAxis(int axis) {
-    RectTransform* own = GetNode().GetComponent<RectTransform>();
+    RectTransform* own = RectTransform::Of(GetNode());
     if (!own) return;
     float size = own->Rect().Size()[axis];
     bool control = axis == 0 ? ChildControlWidth : ChildControlHeight;
@@ -127,6 +129,9 @@ void LayoutGroup::SetAlongAxis(int axis) {
         pos += cell + Spacing;
     }
 }
+
+// The layout pass belongs to the UI system: make sure the world has one.
+void LayoutGroup::Awake() { GetWorld().GetService<UISystem>(); }
 
 void LayoutGroup::SetLayout() {
     SetAlongAxis(0);

@@ -58,6 +58,7 @@ public:
     float FlexibleSize(int axis) const override { return Totals(axis).Flexible; }
 
 protected:
+    void Awake() override;
     template <class T>
     static void RegisterLayoutFields(const char* name);
 
@@ -67,14 +68,14 @@ private:
     void SetAlongAxis(int axis);
 };
 
-class VerticalLayoutGroup : public LayoutGroup {
+class VerticalLayoutGroup final : public LayoutGroup {
 public:
     ENGINE_COMPONENT(VerticalLayoutGroup)
     bool IsVertical() const override { return true; }
     static void RegisterType();
 };
 
-class HorizontalLayoutGroup : public LayoutGroup {
+class HorizontalLayoutGroup final : public LayoutGroup {
 public:
     ENGINE_COMPONENT(HorizontalLayoutGroup)
     bool IsVertical() const override { return false; }

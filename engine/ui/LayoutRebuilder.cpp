@@ -4,6 +4,7 @@
 #include "engine/ui/ContentSizeFitter.h"
 #include "engine/ui/LayoutGroup.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/UiComponents.h"
 
 namespace engine {
 
@@ -11,18 +12,18 @@ namespace {
 
 void Fit(Node& node, bool includeInactive) {
     if (!includeInactive && !node.ActiveInHierarchy()) return;
-    for (Node* child : node.Children()) Fit(*child, includeInactive);
-    for (ContentSizeFitter* fitter : node.GetComponents<ContentSizeFitter>()) {
+    for (int i = 0; i < node.ChildCount(); ++i) Fit(*node.Child(i), includeInactive);
+    ForEachUiComponent<ContentSizeFitter>(node, [](ContentSizeFitter* fitter) {
         if (fitter->Enabled()) fitter->SetLayout();
-    }
+    });
 }
 
 void Place(Node& node, bool includeInactive) {
     if (!includeInactive && !node.ActiveInHierarchy()) return;
-    for (LayoutGroup* group : node.GetComponents<LayoutGroup>()) {
+    ForEachUiComponent<VerticalLayoutGroup, HorizontalLayoutGroup>(node, [](LayoutGroup* group) {
         if (group->Enabled()) group->SetLayout();
-    }
-    for (Node* child : node.Children()) Place(*child, includeInactive);
+    });
+    for (int i = 0; i < node.ChildCount(); ++i) Place(*node.Child(i), includeInactive);
 }
 
 } // namespace

@@ -1,9 +1,11 @@
 #include "engine/ui/RectTransform.h"
 
 #include <algorithm>
+#include <typeinfo>
 
 #include "engine/content/ComponentRegistry.h"
 #include "engine/core/Node.h"
+#include "engine/ui/UiComponents.h"
 
 namespace engine {
 
@@ -20,9 +22,18 @@ void SetLocalXY(Node& node, Vec2 xy) {
 
 } // namespace
 
+RectTransform* RectTransform::Of(const Node& node) { return FindUiComponent<RectTransform>(node); }
+
 RectTransform* RectTransform::ParentRectTransform() const {
     Node* parent = GetNode().Parent();
-    return parent ? parent->GetComponent<RectTransform>() : nullptr;
+    if (!parent) return nullptr;
+    if (parentRectOf == parent->InstanceId()) {
+        if (RectTransform* cached = parentRect.Get()) return cached;
+    }
+    RectTransform* found = Of(*parent);
+    parentRect = found;
+    parentRectOf = parent->InstanceId();
+    return found;
 }
 
 Rectangle RectTransform::ParentRect() const {
@@ -60,8 +71,9 @@ void RectTransform::Sync() const {
 }
 
 void RectTransform::SyncDescendants() const {
-    for (Node* child : GetNode().Children()) {
-        if (RectTransform* rect = child->GetComponent<RectTransform>()) {
+    const Node& node = GetNode();
+    for (int i = 0; i < node.ChildCount(); ++i) {
+        if (RectTransform* rect = RectTransform::Of(*node.Child(i))) {
             rect->Sync();
             rect->SyncDescendants();
         }
@@ -89,17 +101,18 @@ void RectTransform::SetAnchoredPosition(Vec2 value) {
     syncedLocal = LocalXY(GetNode());
 }
 
+// Unchanged values return early: canvases and layouts set the same values every frame.
 void RectTransform::SetAnchorMin(Vec2 value) {
-    Change([&] { anchorMin = value; });
+    if (value != anchorMin) Change([&] { anchorMin = value; });
 }
 void RectTransform::SetAnchorMax(Vec2 value) {
-    Change([&] { anchorMax = value; });
+    if (value != anchorMax) Change([&] { anchorMax = value; });
 }
 void RectTransform::SetPivot(Vec2 value) {
-    Change([&] { pivot = value; });
+    if (value != pivot) Change([&] { pivot = value; });
 }
 void RectTransform::SetSizeDelta(Vec2 value) {
-    Change([&] { sizeDelta = value; });
+    if (value != sizeDelta) Change([&] { sizeDelta = value; });
 }
 
 Vec2 RectTransform::OffsetMin() const { return AnchoredPosition() - sizeDelta * pivot; }
@@ -164,6 +177,8 @@ void RectTransform::SetInsetAndSizeFromParentEdge(Edge edge, float inset, float 
     max[axis] = anchor;
     delta[axis] = size;
     anchored[axis] = fromEnd ? -inset - size * (1 - pivot[axis]) : inset + size * pivot[axis];
+    // Layout places every frame; most frames nothing moves.
+    if (min == anchorMin && max == anchorMax && delta == sizeDelta && anchored == AnchoredPosition()) return;
     Change([&] {
         anchorMin = min;
         anchorMax = max;

@@ -15,11 +15,12 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
+#include "engine/core/Ref.h"
 #include "engine/ui/Rectangle.h"
 
 namespace engine {
 
-class RectTransform : public Component {
+class RectTransform final : public Component {
 public:
     ENGINE_COMPONENT(RectTransform)
 
@@ -44,6 +45,8 @@ public:
     // is not a rectangle node (a world-space canvas under a 3D node, a root).
     Rectangle ParentRect() const;
     RectTransform* ParentRectTransform() const;
+    // A node's rectangle, or none: GetComponent for the one type layout asks for most.
+    static RectTransform* Of(const Node& node);
 
     // Corners in world space: lower-left, upper-left, upper-right, lower-right. Under a
     // screen-space canvas world units are screen pixels from the lower-left corner, y up.
@@ -85,6 +88,9 @@ private:
     mutable std::uint64_t syncedParent = 0;
     mutable Vec2 syncedReference{0, 0};
     mutable Vec2 syncedLocal{0, 0};
+    // The parent's rectangle, looked up again when the parent changes or it goes.
+    mutable Ref<RectTransform> parentRect;
+    mutable std::uint64_t parentRectOf = 0;
 };
 
 } // namespace engine

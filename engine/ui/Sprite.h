@@ -1,8 +1,9 @@
 #pragma once
 // A picture for images: RGBA pixels, 8 bits a channel, rows from the top. The renderer
-// uploads the pixels once and keeps its texture beside the sprite (keyed by the sprite).
+// uploads the pixels once and keeps its texture in the sprite's renderer slot.
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "engine/content/Resource.h"
@@ -22,6 +23,10 @@ public:
     const std::vector<std::uint8_t>& Pixels() const { return pixels; }
     // The colour of one pixel (x from the left, y from the top); transparent outside.
     Color PixelAt(int x, int y) const;
+
+    // The renderer's texture for these pixels, owned here so it lives as long as the sprite.
+    // Only the renderer sets or reads it.
+    mutable std::shared_ptr<void> RendererTexture;
 
 private:
     int width = 0;

@@ -82,14 +82,14 @@ float Text::WrapWidth() const {
 
 std::vector<TextLine> Text::Lines() const {
     if (!font) return {};
-    return BreakLines(*font, DecodeUtf8(text), static_cast<float>(FontSize), WrapWidth());
+    return BreakLines(*font, Utf8::Decode(text), static_cast<float>(FontSize), WrapWidth());
 }
 
 TextLayout Text::Layout() const {
     TextLayout layout;
     if (!font) return layout;
     float size = static_cast<float>(FontSize);
-    layout.Codepoints = DecodeUtf8(text);
+    layout.Codepoints = Utf8::Decode(text);
     layout.Lines = BreakLines(*font, layout.Codepoints, size, WrapWidth());
     layout.LineStep = font->LineHeight(size) * LineSpacing;
     RectTransform* rect = Rect();
@@ -111,7 +111,7 @@ TextLayout Text::Layout() const {
 float Text::PreferredWidth() const {
     if (!font) return 0;
     float widest = 0;
-    for (const TextLine& line : BreakLines(*font, DecodeUtf8(text), static_cast<float>(FontSize), 0))
+    for (const TextLine& line : BreakLines(*font, Utf8::Decode(text), static_cast<float>(FontSize), 0))
         widest = std::max(widest, line.Width);
     return widest;
 }

@@ -42,7 +42,7 @@ struct TextLayout {
     float LineStep = 0;
 };
 
-class Text : public Graphic, public LayoutProvider {
+class Text final : public Graphic, public LayoutProvider {
 public:
     ENGINE_COMPONENT(Text)
 

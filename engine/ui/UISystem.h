@@ -26,6 +26,9 @@ public:
 
     // What a step does, now.
     void Refresh();
+    // Places every active screen-space root canvas for the screen (the first part of a step;
+    // the ray cast runs it too, so a canvas made this frame is hit where it will be drawn).
+    void PlaceCanvases();
 
     std::vector<DrawItem> DrawOrder() const { return CollectDrawOrder(world); }
 

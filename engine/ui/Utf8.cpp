@@ -2,53 +2,54 @@
 
 namespace engine {
 
-std::u32string DecodeUtf8(std::string_view text) {
+std::u32string Utf8::Decode(std::string_view text) {
+    // Well-formed sequences only (no overlongs, surrogates or values past U+10FFFF); each
+    // maximal part of a broken sequence becomes one U+FFFD, as browsers decode.
     constexpr char32_t replacement = 0xFFFD;
     std::u32string out;
     out.reserve(text.size());
     size_t i = 0;
+    auto at = [&](size_t k) { return static_cast<unsigned char>(text[k]); };
     while (i < text.size()) {
-        auto byte = static_cast<unsigned char>(text[i]);
-        int extra = 0;
-        char32_t cp = 0;
-        char32_t minimum = 0;
-        if (byte < 0x80) {
-            out.push_back(byte);
+        unsigned char lead = at(i);
+        if (lead < 0x80) {
+            out.push_back(lead);
             ++i;
             continue;
-        } else if ((byte & 0xE0) == 0xC0) {
-            extra = 1, cp = byte & 0x1F, minimum = 0x80;
-        } else if ((byte & 0xF0) == 0xE0) {
-            extra = 2, cp = byte & 0x0F, minimum = 0x800;
-        } else if ((byte & 0xF8) == 0xF0) {
-            extra = 3, cp = byte & 0x07, minimum = 0x10000;
+        }
+        int extra = 0;
+        unsigned char low = 0x80, high = 0xBF; // the range allowed for the second byte
+        char32_t cp = 0;
+        if (lead >= 0xC2 && lead <= 0xDF) {
+            extra = 1, cp = lead & 0x1F;
+        } else if (lead >= 0xE0 && lead <= 0xEF) {
+            extra = 2, cp = lead & 0x0F;
+            if (lead == 0xE0) low = 0xA0;
+            if (lead == 0xED) high = 0x9F;
+        } else if (lead >= 0xF0 && lead <= 0xF4) {
+            extra = 3, cp = lead & 0x07;
+            if (lead == 0xF0) low = 0x90;
+            if (lead == 0xF4) high = 0x8F;
         } else {
             out.push_back(replacement);
             ++i;
             continue;
         }
         size_t j = i + 1;
-        bool ok = true;
-        for (int k = 0; k < extra; ++k, ++j) {
-            if (j >= text.size() || (static_cast<unsigned char>(text[j]) & 0xC0) != 0x80) {
-                ok = false;
-                break;
-            }
-            cp = (cp << 6) | (static_cast<unsigned char>(text[j]) & 0x3F);
+        int taken = 0;
+        for (; taken < extra && j < text.size(); ++taken, ++j) {
+            unsigned char b = at(j);
+            bool fits = taken == 0 ? (b >= low && b <= high) : (b >= 0x80 && b <= 0xBF);
+            if (!fits) break;
+            cp = (cp << 6) | (b & 0x3F);
         }
-        // Overlong forms, surrogates and values past the last plane are not characters.
-        if (!ok || cp < minimum || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
-            out.push_back(replacement);
-            i = j; // a broken sequence ends at the byte that broke it
-            continue;
-        }
-        out.push_back(cp);
+        out.push_back(taken == extra ? cp : replacement);
         i = j;
     }
     return out;
 }
 
-std::string EncodeUtf8(std::u32string_view text) {
+std::string Utf8::Encode(std::u32string_view text) {
     std::string out;
     for (char32_t cp : text) {
         if (cp < 0x80) {

@@ -6,8 +6,10 @@
 
 namespace engine {
 
-// Malformed bytes each become U+FFFD, so a broken label still measures and draws.
-std::u32string DecodeUtf8(std::string_view text);
-std::string EncodeUtf8(std::u32string_view text);
+struct Utf8 {
+    // Malformed bytes each become U+FFFD, so a broken label still measures and draws.
+    static std::u32string Decode(std::string_view text);
+    static std::string Encode(std::u32string_view text);
+};
 
 } // namespace engine

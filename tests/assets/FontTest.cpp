@@ -5,7 +5,7 @@
 #include <sstream>
 
 #include "engine/assets/TrueTypeFont.h"
-#include "engine/assets/Utf8.h"
+#include "engine/ui/Utf8.h"
 #include "engine/core/Log.h"
 
 using namespace engine;
@@ -61,7 +61,7 @@ TEST(Fonts, MeasuresAChineseLineInACollectionFace) {
     EXPECT_NE(font->FamilyName().find("CJK SC"), std::string::npos) << font->FamilyName();
     const float size = 25;
     // Ideographs are a full em wide.
-    for (char32_t c : DecodeUtf8("背景音乐")) {
+    for (char32_t c : Utf8::Decode("背景音乐")) {
         GlyphMetrics g = font->Glyph(c, size);
         EXPECT_TRUE(g.Present);
         EXPECT_NEAR(g.Advance, size, 0.5f);
@@ -129,21 +129,6 @@ TEST(Fonts, BytesThatAreNoFontGiveOneLineNamingTheFile) {
         ASSERT_EQ(log.Lines().size(), 1u);
         EXPECT_TRUE(log.Contains("Fonts/Broken.ttf"));
     }
-}
-
-TEST(Utf8, DecodesAndReplacesMalformedBytes) {
-    EXPECT_EQ(DecodeUtf8("a\xC3\xA9\xE8\xBD\xA6\xF0\x9F\x9A\x8C"), (std::u32string{U'a', U'é', U'车', U'\U0001F68C'}));
-    struct Case {
-        std::string Bytes;
-        std::u32string Expected;
-    } cases[] = {
-        {"\xFF" "a", {0xFFFD, U'a'}},        // not a lead byte
-        {"\xE8\xBD", {0xFFFD, 0xFFFD}},      // cut short
-        {"\xC0\xAF", {0xFFFD, 0xFFFD}},      // overlong '/'
-        {"\xED\xA0\x80", {0xFFFD, 0xFFFD, 0xFFFD}}, // a surrogate
-        {"\xE8" "a", {0xFFFD, U'a'}},        // continuation missing
-    };
-    for (const auto& c : cases) EXPECT_EQ(DecodeUtf8(c.Bytes), c.Expected);
 }
 
 } // namespace

@@ -214,8 +214,7 @@ struct Outcome {
 };
 
 Outcome RunProgram(const std::string& args, const fs::path& scratch) {
-    const char* build = std::getenv("SCHOOLRUN_BINARY");
-    fs::path program = build ? fs::path(build) / "app/schoolrun" : fs::path(SCHOOLRUN_PROGRAM);
+    fs::path program = SCHOOLRUN_PROGRAM;
     fs::path out = scratch / "stdout.txt", err = scratch / "stderr.txt";
     std::string command = program.string() + " " + args + " >" + out.string() + " 2>" + err.string();
     int status = std::system(command.c_str());

@@ -147,3 +147,34 @@ TEST_F(RectInParent, SetInsetAndSizeFromParentEdge) {
 }
 
 } // namespace
+
+namespace {
+
+// Setting one corner leaves the other where it was, whatever the pivot and anchors.
+TEST_F(RectInParent, EachCornerOffsetKeepsTheOther) {
+    const RectSpec specs[] = {
+        {{0, 0}, {0, 1}, {0, 0.5f}, {0, 0}, {240, 0}},
+        {{0, 0}, {1, 1}, {0.5f, 0.5f}, {3, -7}, {-20, -10}},
+        {{0.2f, 0.3f}, {0.6f, 0.9f}, {1, 0.25f}, {15, 5}, {40, 60}},
+    };
+    for (const RectSpec& spec : specs) {
+        RectTransform* r = AddRect(world, "R", &parent->GetNode(), spec);
+        Vec2 max = r->OffsetMax();
+        r->SetOffsetMin({-12, 8});
+        EXPECT_NEAR(r->OffsetMax().x, max.x, 1e-4);
+        EXPECT_NEAR(r->OffsetMax().y, max.y, 1e-4);
+        EXPECT_NEAR(r->OffsetMin().x, -12, 1e-4);
+        Vec2 min = r->OffsetMin();
+        r->SetOffsetMax({30, -4});
+        EXPECT_NEAR(r->OffsetMin().x, min.x, 1e-4);
+        EXPECT_NEAR(r->OffsetMin().y, min.y, 1e-4);
+        EXPECT_NEAR(r->OffsetMax().y, -4, 1e-4);
+        // The world rectangle spans the parent's anchor corners moved by the offsets.
+        Rectangle p = parent->Rect();
+        Rectangle w = r->WorldRect();
+        EXPECT_NEAR(w.X, p.X + p.Width * spec.AnchorMin.x + min.x, 1e-3);
+        EXPECT_NEAR(w.Max().y, p.Y + p.Height * spec.AnchorMax.y - 4, 1e-3);
+    }
+}
+
+} // namespace

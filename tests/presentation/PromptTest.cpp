@@ -1,0 +1,140 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include <unistd.h>
+
+#include "engine/content/Resource.h"
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
+#include "engine/tween/Tween.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/UiTypes.h"
+#include "frame/GameSystem.h"
+#include "frame/ObjectPool.h"
+#include "frame/StaticState.h"
+#include "ui/Prompt.h"
+
+using namespace Frame;
+
+namespace {
+
+constexpr float Step = 0.05f;
+
+const char* const Toast = R"({
+    "name": "Prompt",
+    "components": [
+        {"type": "RectTransform"},
+        {"type": "CanvasGroup"},
+        {"type": "Prompt", "prompt": "Panel", "canvasGroup": ".", "bg": "Panel", "content": "Panel/Label"}
+    ],
+    "children": [
+        {"name": "Panel", "components": [{"type": "RectTransform", "anchoredPosition": [0, 40]}, {"type": "Image"}],
+         "children": [{"name": "Label", "components": [{"type": "RectTransform"}, {"type": "Text"}]}]}
+    ]
+})";
+
+class PromptTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        StaticState::ResetAllForTests();
+        engine::RegisterUiTypes();
+        Prompt::RegisterType();
+        root = std::filesystem::temp_directory_path() / ("prompt-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(root / "Prefabs/UI");
+        std::ofstream(root / "Prefabs/UI/Prompt.prefab.json") << Toast;
+        std::ofstream(root / "Prefabs/UI/Bare.prefab.json")
+            << R"({"name": "Bare", "components": [{"type": "Prompt", "durtion": 0}]})";
+        engine::Resources::SetRoot(root);
+        engine::Resources::ClearCache();
+        parent = world.CreateNode("promptParent");
+        parent->SetPosition({0, 10, 0});
+        Prompt::Parent = parent;
+    }
+    void TearDown() override {
+        Prompt::Parent = nullptr;
+        engine::Resources::ClearCache();
+        std::filesystem::remove_all(root);
+        StaticState::ResetAllForTests();
+    }
+    void Run(float seconds) {
+        for (int i = 0, n = static_cast<int>(seconds / Step + 0.5f); i < n; ++i) world.Step(Step);
+    }
+    Prompt* Shown(int i) const { return parent->Child(i)->GetComponent<Prompt>(); }
+
+    engine::World world;
+    engine::Node* parent = nullptr;
+    std::filesystem::path root;
+};
+
+TEST(PromptEase, HoldsForTwoThirdsThenFallsLinearly) {
+    EXPECT_EQ(Prompt::MyEaseFun(0, 1.5f, 0, 0), 0);
+    EXPECT_EQ(Prompt::MyEaseFun(0.99f, 1.5f, 0, 0), 0);
+    EXPECT_FLOAT_EQ(Prompt::MyEaseFun(1.0f, 1.5f, 0, 0), 0);
+    EXPECT_FLOAT_EQ(Prompt::MyEaseFun(1.375f, 1.5f, 0, 0), 0.5f);
+    EXPECT_FLOAT_EQ(Prompt::MyEaseFun(1.5f, 1.5f, 0, 0), 2.0f / 3.0f);
+    EXPECT_FLOAT_EQ(Prompt::MyEaseFun(3, 3, 7, 9), 2.0f / 3.0f);
+}
+
+TEST_F(PromptTest, RisesFadesInItsLastThirdAndGoesBackToThePoolReset) {
+    GameSystem::ShowPromptDialogBox("金币不足");
+    ASSERT_EQ(parent->ChildCount(), 1);
+    Prompt* toast = Shown(0);
+    ASSERT_NE(toast, nullptr);
+    EXPECT_EQ(toast->content.Get()->GetText(), "金币不足");
+    const float panelStart = toast->prompt.Get()->GetNode().Position().y;
+    const float targetY = toast->GetNode().Position().y + 6;
+
+    Run(0.75f);
+    EXPECT_FLOAT_EQ(toast->canvasGroup.Get()->Alpha, 1);
+    EXPECT_NEAR(toast->prompt.Get()->GetNode().Position().y, panelStart + (targetY - panelStart) * 0.5f, 0.05f) << "linear";
+    Run(0.6f);
+    EXPECT_NEAR(toast->canvasGroup.Get()->Alpha, 1 - (1.35f - 1) / 0.75f, 0.02f);
+    EXPECT_TRUE(toast->GetNode().ActiveSelf());
+    Run(0.2f);
+    EXPECT_FALSE(toast->GetNode().ActiveSelf()) << "back in the pool";
+    EXPECT_EQ(ObjectPool::Instance().QueuedCount(Prompt::Path), 1);
+    EXPECT_FLOAT_EQ(toast->canvasGroup.Get()->Alpha, 1);
+    EXPECT_EQ(toast->prompt.Get()->AnchoredPosition(), (engine::Vec2{0, 40}));
+}
+
+TEST_F(PromptTest, TwoToastsAreIndependentAndTheSecondShowIsReused) {
+    GameSystem::ShowPromptDialogBox("一");
+    Run(0.5f);
+    GameSystem::ShowPromptDialogBox("二");
+    ASSERT_EQ(parent->ChildCount(), 2);
+    Run(1.1f);
+    EXPECT_FALSE(Shown(0)->GetNode().ActiveSelf());
+    EXPECT_TRUE(Shown(1)->GetNode().ActiveSelf());
+    Run(0.5f);
+    EXPECT_EQ(ObjectPool::Instance().QueuedCount(Prompt::Path), 2);
+
+    GameSystem::ShowPromptDialogBox("三");
+    EXPECT_EQ(parent->ChildCount(), 2) << "taken from the pool";
+    int shown = 0;
+    for (int i = 0; i < 2; ++i) {
+        if (!Shown(i)->GetNode().ActiveSelf()) continue;
+        ++shown;
+        EXPECT_EQ(Shown(i)->content.Get()->GetText(), "三");
+        EXPECT_FLOAT_EQ(Shown(i)->canvasGroup.Get()->Alpha, 1);
+        EXPECT_EQ(Shown(i)->prompt.Get()->AnchoredPosition(), (engine::Vec2{0, 40}));
+    }
+    EXPECT_EQ(shown, 1);
+}
+
+TEST_F(PromptTest, AToastWithoutItsPartsLogsEachTimeItIsShown) {
+    engine::LogCapture log;
+    engine::Node* bare = ObjectPool::Instance().Create("Prefabs/UI/Bare", parent);
+    ASSERT_NE(bare, nullptr);
+    EXPECT_TRUE(log.Contains("解析错误！请重试......"));
+    bare->GetComponent<Prompt>()->DoAnim("x");
+    Run(0.1f);
+    ObjectPool::Instance().Recycle(bare);
+    log.Clear();
+    ObjectPool::Instance().Create("Prefabs/UI/Bare", parent);
+    EXPECT_TRUE(log.Contains("解析错误！请重试......"));
+}
+
+} // namespace
