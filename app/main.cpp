@@ -7,6 +7,9 @@
 
 #include "engine/host/headless/HeadlessHost.h"
 #include "engine/host/headless/HostOptions.h"
+#ifdef SCHOOLRUN_DESKTOP
+#include "engine/host/desktop/DesktopHost.h"
+#endif
 
 #ifdef SCHOOLRUN_WITH_ENGINE_PHYSICS
 #include "engine/physics/PhysicsTypes.h"
@@ -42,14 +45,20 @@ void RegisterTypes() {
 
 int main(int argc, char** argv) {
     std::vector<std::string> arguments(argv + 1, argv + argc);
-    bool headless = false, help = false;
-    for (const std::string& a : arguments) {
-        headless = headless || a == "--headless";
-        help = help || a == "--help" || a == "-h";
-    }
-    if (!headless && !help) {
-        std::fputs("schoolrun: this build has no window host yet; run with --headless (see --help)\n", stderr);
-        return 2;
+    bool headless = false;
+    for (const std::string& a : arguments) headless = headless || a == "--headless";
+    if (!headless) {
+#ifdef SCHOOLRUN_DESKTOP
+        RegisterTypes();
+        return engine::RunDesktop(arguments);
+#else
+        bool help = false;
+        for (const std::string& a : arguments) help = help || a == "--help" || a == "-h";
+        if (!help) {
+            std::fputs("schoolrun: this build has no window host; run with --headless (see --help)\n", stderr);
+            return 2;
+        }
+#endif
     }
     RegisterTypes();
     return engine::RunHeadless(arguments);

@@ -14,6 +14,8 @@ packages=(
   libtweeny-dev
   # headless window and sound for render and audio tests
   xvfb xauth libgl1-mesa-dri sox
+  # CPU time of the window host in bench/startup.sh
+  time
   # fonts the game ships as content (CJK-capable)
   fonts-noto-cjk fonts-dejavu-core
   # the browser build (tools/build-web.sh): compiler, its optimiser's parser, the font

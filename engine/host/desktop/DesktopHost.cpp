@@ -1,0 +1,387 @@
+#include "engine/host/desktop/DesktopHost.h"
+
+#define GLFW_INCLUDE_ES3
+#include <GLFW/glfw3.h>
+
+#include <algorithm>
+#include <charconv>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <system_error>
+
+#include "engine/assets/AssetLoaders.h"
+#include "engine/assets/TrueTypeFont.h"
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/audio/openal/OpenALBackend.h"
+#include "engine/content/LayerSettings.h"
+#include "engine/content/Prefab.h"
+#include "engine/core/Application.h"
+#include "engine/core/Camera.h"
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/fx/FxTypes.h"
+#include "engine/host/desktop/WindowInput.h"
+#include "engine/host/headless/EventLog.h"
+#include "engine/host/headless/HeadlessHost.h"
+#include "engine/host/headless/InputScript.h"
+#include "engine/input/InputTypes.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/Renderer.h"
+#ifdef SCHOOLRUN_RENDER_UI
+#include "engine/render/UiFont.h"
+#include "engine/ui/UiTypes.h"
+#endif
+
+namespace fs = std::filesystem;
+
+namespace engine {
+
+namespace {
+
+fs::path DefaultContentFolder() {
+    std::error_code ec;
+    fs::path program = fs::read_symlink("/proc/self/exe", ec);
+    if (!ec) {
+        fs::path beside = program.parent_path() / "content";
+        if (fs::is_directory(beside, ec)) return beside;
+    }
+#ifdef SCHOOLRUN_CONTENT_DIR
+    return SCHOOLRUN_CONTENT_DIR;
+#else
+    return "content";
+#endif
+}
+
+bool ReadText(const std::string& file, std::string& text) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return false;
+    std::ostringstream all;
+    all << in.rdbuf();
+    text = std::move(all).str();
+    return !in.bad();
+}
+
+bool ParseSize(const std::string& text, int& width, int& height) {
+    size_t x = text.find('x');
+    if (x == std::string::npos) return false;
+    auto whole = [](std::string_view t, int& out) {
+        auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), out);
+        return !t.empty() && ec == std::errc() && end == t.data() + t.size() && out >= 64 && out <= 8192;
+    };
+    return whole(std::string_view(text).substr(0, x), width) && whole(std::string_view(text).substr(x + 1), height);
+}
+
+// For bench/startup.sh: the wall-clock time of the first presented frame.
+void ReportFirstFrame() {
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    std::fprintf(stderr, "first-frame %lld\n", static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec);
+}
+
+void RegisterEngineTypes() {
+    RegisterRenderTypes();
+    RegisterFxTypes();
+    RegisterCameraTypes();
+    RegisterAudioTypes();
+    RegisterAudioLoaders();
+    RegisterInputTypes();
+    RegisterAssetLoaders();
+    RegisterHeadlessHostTypes();
+#ifdef SCHOOLRUN_RENDER_UI
+    RegisterUiTypes();
+    RegisterUiFontLoader();
+#endif
+}
+
+} // namespace
+
+std::string DesktopUsage() {
+    return "usage: schoolrun [options]            (a window; --headless for none)\n"
+           "  --frames N       run N frames, then stop (default: until the window closes)\n"
+           "  --screenshot F   write the last frame to F as PNG\n"
+           "  --size WxH       the window size (default 540x960, portrait)\n"
+           "  --fullscreen     start in full screen (F11 toggles it)\n"
+           "  --dt S           step S seconds every frame instead of the real frame time\n"
+           "  --scene PATH     the scene's resource path (default Scenes/Main, else Scenes/Demo)\n"
+           "  --content DIR    the content folder\n"
+           "  --data DIR       the folder for saves\n"
+           "  --seed N         the seed of the engine's random numbers (default 1)\n"
+           "  --language NAME  the system language the game sees (English, ChineseSimplified, ...)\n"
+           "  --script FILE    timed input, as for the headless host\n"
+           "  --events FILE    write events as JSON lines to FILE, or - for standard output\n"
+           "  --quiet          no log lines on standard error\n"
+           "keys: arrows or WASD swipe, M sound on/off, F11 full screen, Esc quits\n";
+}
+
+std::optional<DesktopOptions> ParseDesktopOptions(const std::vector<std::string>& arguments, std::string& error) {
+    DesktopOptions d;
+    std::vector<std::string> rest;
+    for (size_t i = 0; i < arguments.size(); ++i) {
+        std::string flag = arguments[i], value;
+        bool hasInline = false;
+        if (size_t eq = flag.find('='); flag.starts_with("--") && eq != std::string::npos) {
+            value = flag.substr(eq + 1);
+            flag = flag.substr(0, eq);
+            hasInline = true;
+        }
+        auto take = [&]() {
+            if (!hasInline) {
+                if (i + 1 >= arguments.size()) return false;
+                value = arguments[++i];
+            }
+            return !value.empty();
+        };
+        if (flag == "--screenshot") {
+            if (!take()) {
+                error = "--screenshot needs a value";
+                return std::nullopt;
+            }
+            d.Screenshot = value;
+        } else if (flag == "--size") {
+            if (!take() || !ParseSize(value, d.Width, d.Height)) {
+                error = "--size: expected WIDTHxHEIGHT in pixels, such as 540x960";
+                return std::nullopt;
+            }
+        } else if (flag == "--fullscreen") {
+            d.Fullscreen = true;
+        } else {
+            if (flag == "--dt") d.FixedStep = true;
+            rest.push_back(arguments[i]);
+        }
+    }
+    auto base = ParseHostOptions(rest, error);
+    if (!base) return std::nullopt;
+    d.Base = std::move(*base);
+    return d;
+}
+
+struct DesktopHost::Window {
+    GLFWwindow* Handle = nullptr;
+    Renderer Draw;
+    std::unique_ptr<WindowInput> Input;
+    bool Fullscreen = false;
+    int SavedX = 0, SavedY = 0, SavedWidth = 0, SavedHeight = 0;
+    std::function<void()> ToggleSound;
+
+    ~Window() {
+        Input.reset();
+        if (Handle) glfwDestroyWindow(Handle);
+        glfwTerminate();
+    }
+
+    void ToggleFullscreen() {
+        GLFWmonitor* monitor = glfwGetPrimaryMonitor();
+        if (!Fullscreen && monitor) {
+            glfwGetWindowPos(Handle, &SavedX, &SavedY);
+            glfwGetWindowSize(Handle, &SavedWidth, &SavedHeight);
+            const GLFWvidmode* mode = glfwGetVideoMode(monitor);
+            glfwSetWindowMonitor(Handle, monitor, 0, 0, mode->width, mode->height, mode->refreshRate);
+            Fullscreen = true;
+        } else if (Fullscreen) {
+            glfwSetWindowMonitor(Handle, nullptr, SavedX, SavedY, SavedWidth, SavedHeight, GLFW_DONT_CARE);
+            Fullscreen = false;
+        }
+    }
+};
+
+DesktopHost::DesktopHost(DesktopOptions o, DesktopHooks h) : options(std::move(o)), hooks(std::move(h)) {}
+
+DesktopHost::~DesktopHost() {
+    world.reset();
+    window.reset();
+}
+
+int DesktopHost::Fail(int code, const std::string& message) {
+    std::fprintf(stderr, "schoolrun: %s\n", message.c_str());
+    return code;
+}
+
+int DesktopHost::Run() {
+    const HostOptions& o = options.Base;
+    Log::SetConsole(!o.Quiet);
+    EventLog events;
+    std::string error;
+    if (!o.Events.empty() && !events.Open(o.Events, error)) return Fail(1, error);
+    int errors = 0;
+    auto event = [&](std::string_view name, const Json& fields) {
+        if (!events.IsOpen()) return;
+        std::uint64_t frame = world ? world->GetClock().FrameCount : 0;
+        double time = world ? world->GetClock().GameTime : 0;
+        events.Write(frame, time, name, fields);
+    };
+    int sink = Log::AddSink(
+        [&](LogLevel level, std::string_view text) {
+            if (level == LogLevel::Error) ++errors;
+            event("log", Json{{"level", LogLevelName(level)}, {"text", std::string(text)}});
+        },
+        true);
+    struct Cleanup {
+        int sink;
+        ~Cleanup() {
+            Log::RemoveSink(sink);
+            Log::SetConsole(true);
+        }
+    } cleanup{sink};
+
+    // The window first: without a display there is nothing else to do.
+    window = std::make_unique<Window>();
+    glfwSetErrorCallback([](int, const char*) {});
+    if (!glfwInit()) return Fail(1, "cannot open a window: no display could be opened (run with --headless, or under xvfb-run)");
+    glfwWindowHint(GLFW_CLIENT_API, GLFW_OPENGL_ES_API);
+    glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 3);
+    glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 0);
+    glfwWindowHint(GLFW_CONTEXT_CREATION_API, GLFW_EGL_CONTEXT_API);
+    glfwWindowHint(GLFW_RESIZABLE, GLFW_TRUE);
+    glfwWindowHint(GLFW_DEPTH_BITS, 24);
+    window->Handle = glfwCreateWindow(options.Width, options.Height, "School Run", nullptr, nullptr);
+    if (!window->Handle) return Fail(1, "cannot open a window with an OpenGL ES 3.0 context");
+    glfwMakeContextCurrent(window->Handle);
+    glfwSwapInterval(1);
+    if (!window->Draw.Initialise()) return Fail(1, "the renderer could not start");
+    if (options.Fullscreen) window->ToggleFullscreen();
+
+    fs::path content = o.Content.empty() ? DefaultContentFolder() : fs::path(o.Content);
+    std::error_code ec;
+    if (!fs::is_directory(content, ec)) return Fail(1, "the content folder \"" + content.string() + "\" does not exist");
+    Resources::SetRoot(content);
+    Application::SetDataPath(content.string());
+    Application::SetRunInBackground(true);
+    if (!o.Data.empty()) Application::SetPersistentDataPath(o.Data);
+    if (!o.Language.empty()) {
+        SystemLanguage language;
+        if (ParseSystemLanguage(o.Language, language)) Application::SetSystemLanguage(language);
+    }
+    Random::InitState(o.Seed);
+
+    InputScript script;
+    if (!o.Script.empty()) {
+        std::string text;
+        if (!ReadText(o.Script, text)) return Fail(1, "cannot read the script \"" + o.Script + "\"");
+        auto parsed = InputScript::Parse(text, o.Script, error);
+        if (!parsed) return Fail(2, error);
+        script = std::move(*parsed);
+    }
+    if (fs::exists(content / "ProjectSettings/Layers.json", ec) && !LoadLayerSettings()) {
+        return Fail(1, "the layer settings did not load");
+    }
+    TrueTypeFont::SetPreferredFace("CJK SC");
+    RegisterEngineTypes();
+    UseOpenALBackend();
+    if (hooks.BeforeScene) hooks.BeforeScene();
+    if (fs::exists(content / "Fonts", ec)) {
+        for (const auto& entry : fs::directory_iterator(content / "Fonts", ec)) {
+            if (entry.path().extension() != ".ttc" && entry.path().extension() != ".ttf" && entry.path().extension() != ".otf") continue;
+            if (auto font = Resources::Load<TrueTypeFont>("Fonts/" + entry.path().stem().string())) {
+                window->Draw.SetDefaultFont(font);
+                break;
+            }
+        }
+    }
+
+    world = std::make_unique<World>();
+    std::string scene = o.Scene;
+    if (scene.empty()) scene = fs::exists(content / "Scenes/Main.prefab.json", ec) ? "Scenes/Main" : "Scenes/Demo";
+    event("start", Json{{"scene", scene}, {"seed", o.Seed}, {"host", "desktop"}});
+
+    window->ToggleSound = hooks.ToggleSound;
+    window->Input = std::make_unique<WindowInput>(*world);
+    glfwSetWindowUserPointer(window->Handle, window.get());
+    auto self = [](GLFWwindow* w) { return static_cast<Window*>(glfwGetWindowUserPointer(w)); };
+    glfwSetKeyCallback(window->Handle, [](GLFWwindow* w, int key, int, int action, int) {
+        Window* win = static_cast<Window*>(glfwGetWindowUserPointer(w));
+        if (action == GLFW_REPEAT) return;
+        bool down = action == GLFW_PRESS;
+        if (key == GLFW_KEY_ESCAPE && down) glfwSetWindowShouldClose(w, GLFW_TRUE);
+        else if (key == GLFW_KEY_F11 && down) win->ToggleFullscreen();
+        else if (key == GLFW_KEY_M && down && win->ToggleSound) win->ToggleSound();
+        win->Input->Key(key, down);
+    });
+    (void)self;
+    glfwSetMouseButtonCallback(window->Handle, [](GLFWwindow* w, int button, int action, int) {
+        if (button != GLFW_MOUSE_BUTTON_LEFT) return;
+        double x = 0, y = 0;
+        glfwGetCursorPos(w, &x, &y);
+        Window* win = static_cast<Window*>(glfwGetWindowUserPointer(w));
+        win->Input->Button(action == GLFW_PRESS, win->Input->FromWindow({static_cast<float>(x), static_cast<float>(y)}));
+    });
+    glfwSetCursorPosCallback(window->Handle, [](GLFWwindow* w, double x, double y) {
+        Window* win = static_cast<Window*>(glfwGetWindowUserPointer(w));
+        win->Input->Move(win->Input->FromWindow({static_cast<float>(x), static_cast<float>(y)}));
+    });
+
+    auto layout = [&] {
+        int fw = 0, fh = 0, ww = 0, wh = 0;
+        glfwGetFramebufferSize(window->Handle, &fw, &fh);
+        glfwGetWindowSize(window->Handle, &ww, &wh);
+        window->Input->Layout({static_cast<float>(std::max(fw, 1)), static_cast<float>(std::max(fh, 1))},
+                              {static_cast<float>(std::max(ww, 1)), static_cast<float>(std::max(wh, 1))});
+        return std::pair{fw, fh};
+    };
+    layout();
+    if (!LoadScene(*world, scene)) return Fail(1, "the scene \"" + scene + "\" did not load");
+
+    std::uint64_t frame = 0;
+    size_t next = 0;
+    std::string reason = "quit";
+    double last = glfwGetTime();
+    while (true) {
+        if (o.Frames && frame >= *o.Frames) {
+            reason = "frames";
+            break;
+        }
+        ++frame;
+        glfwPollEvents();
+        if (glfwWindowShouldClose(window->Handle)) {
+            reason = "closed";
+            break;
+        }
+        for (; next < script.Events.size() && script.Events[next].Frame == frame; ++next) {
+            event("input", script.Events[next].Fields());
+            if (script.Events[next].What == ScriptEvent::Kind::Quit) world->Quit();
+            else window->Input->Script(script.Events[next]);
+        }
+        auto [fw, fh] = layout();
+        double now = glfwGetTime();
+        float dt = options.FixedStep ? o.Dt : static_cast<float>(now - last);
+        if (frame == 1 && !options.FixedStep) dt = o.Dt;
+        last = now;
+        world->Step(dt);
+        window->Draw.Render(*world, fw, fh, window->Input->UiRect());
+        bool lastFrame = (o.Frames && frame >= *o.Frames) || world->QuitRequested();
+        if (lastFrame && !options.Screenshot.empty()) WritePng(window->Draw.ReadPixels(fw, fh), options.Screenshot);
+        glfwSwapBuffers(window->Handle);
+        if (frame == 1 && std::getenv("SCHOOLRUN_FIRST_FRAME")) ReportFirstFrame();
+        if (world->QuitRequested()) break;
+    }
+    world->SendApplicationQuit();
+    if (hooks.AfterRun) hooks.AfterRun(*world);
+    event("end", Json{{"frames", frame}, {"reason", reason}, {"errors", errors}});
+    window->Input.reset();
+    world.reset();
+    events.Close();
+    return 0;
+}
+
+int RunDesktop(const std::vector<std::string>& arguments, const DesktopHooks& hooks) {
+    std::string error;
+    auto options = ParseDesktopOptions(arguments, error);
+    if (!options) {
+        std::fprintf(stderr, "schoolrun: %s\n", error.c_str());
+        return 2;
+    }
+    if (options->Base.Help) {
+        std::fputs(DesktopUsage().c_str(), stdout);
+        std::fputs("\n", stdout);
+        std::fputs(HostUsage().c_str(), stdout);
+        return 0;
+    }
+    DesktopHost host(std::move(*options), hooks);
+    return host.Run();
+}
+
+} // namespace engine

@@ -1,0 +1,462 @@
+#include "engine/render/Renderer.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <vector>
+
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/type_ptr.hpp>
+#include <stb_image_write.h>
+
+#include "engine/assets/TrueTypeFont.h"
+#include "engine/core/Camera.h"
+#include "engine/core/Log.h"
+#include "engine/core/Node.h"
+#include "engine/fx/ParticleSystem.h"
+#include "engine/render/Gl.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/ShapeMesh.h"
+#include "engine/render/UiPass.h"
+
+namespace engine {
+namespace {
+
+constexpr int ShapeCount = 6;
+constexpr int ShadowSize = 1024;
+// Shadows are drawn for this far around the camera's point of interest.
+constexpr float ShadowReach = 60;
+
+const char* LitVertex = R"(#version 300 es
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+uniform mat4 uModel;
+uniform mat3 uNormalMatrix;
+uniform mat4 uViewProjection;
+uniform mat4 uLightViewProjection;
+out vec3 vNormal;
+out vec4 vLightSpace;
+void main() {
+    vec4 world = uModel * vec4(aPosition, 1.0);
+    vNormal = uNormalMatrix * aNormal;
+    vLightSpace = uLightViewProjection * world;
+    gl_Position = uViewProjection * world;
+}
+)";
+
+const char* LitFragment = R"(#version 300 es
+precision highp float;
+precision highp sampler2DShadow;
+uniform vec4 uColor;
+uniform vec3 uToLight;
+uniform vec3 uLightColor;
+uniform vec3 uAmbient;
+uniform int uShadows;
+uniform sampler2DShadow uShadowMap;
+in vec3 vNormal;
+in vec4 vLightSpace;
+out vec4 fragColor;
+float Lit(float slope) {
+    vec3 p = vLightSpace.xyz / vLightSpace.w * 0.5 + 0.5;
+    if (uShadows == 0 || any(lessThan(p, vec3(0.0))) || any(greaterThan(p, vec3(1.0)))) return 1.0;
+    float bias = mix(0.0015, 0.004, slope);
+    vec2 texel = vec2(1.0 / float(textureSize(uShadowMap, 0).x));
+    float sum = 0.0;
+    for (int x = -1; x <= 1; x += 2)
+        for (int y = -1; y <= 1; y += 2)
+            sum += texture(uShadowMap, vec3(p.xy + vec2(x, y) * texel * 0.75, p.z - bias));
+    return sum * 0.25;
+}
+void main() {
+    vec3 n = normalize(vNormal);
+    float facing = dot(n, uToLight);
+    float diffuse = max(facing, 0.0);
+    float lit = diffuse > 0.0 ? Lit(1.0 - diffuse) : 1.0;
+    vec3 rgb = uColor.rgb * (uAmbient + uLightColor * diffuse * lit);
+    fragColor = vec4(rgb, uColor.a);
+}
+)";
+
+const char* DepthVertex = R"(#version 300 es
+layout(location = 0) in vec3 aPosition;
+uniform mat4 uModel;
+uniform mat4 uLightViewProjection;
+void main() { gl_Position = uLightViewProjection * uModel * vec4(aPosition, 1.0); }
+)";
+
+const char* DepthFragment = R"(#version 300 es
+precision mediump float;
+void main() {}
+)";
+
+const char* ParticleVertex = R"(#version 300 es
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec2 aCorner;
+layout(location = 2) in vec4 aColor;
+uniform mat4 uViewProjection;
+out vec2 vCorner;
+out vec4 vColor;
+void main() {
+    vCorner = aCorner;
+    vColor = aColor;
+    gl_Position = uViewProjection * vec4(aPosition, 1.0);
+}
+)";
+
+const char* ParticleFragment = R"(#version 300 es
+precision mediump float;
+in vec2 vCorner;
+in vec4 vColor;
+out vec4 fragColor;
+void main() {
+    float r = length(vCorner);
+    float a = vColor.a * (1.0 - smoothstep(0.55, 1.0, r));
+    if (a <= 0.0) discard;
+    fragColor = vec4(vColor.rgb, a);
+}
+)";
+
+struct ParticleVertexData {
+    Vec3 Position;
+    Vec2 Corner;
+    Vec4 Colour;
+};
+
+// The local bounds of each unit shape, for fitting the shadow map.
+Vec3 HalfExtent(MeshShape shape) {
+    switch (shape) {
+    case MeshShape::Cylinder:
+    case MeshShape::Capsule: return {0.5f, 1, 0.5f};
+    case MeshShape::Plane: return {5, 0, 5};
+    default: return {0.5f, 0.5f, 0.5f};
+    }
+}
+
+struct DrawnMesh {
+    const MeshRenderer* Renderer;
+    Mat4 Model;
+};
+
+} // namespace
+
+struct Renderer::Gpu {
+    struct Mesh {
+        GLuint Vao = 0, Vbo = 0, Ibo = 0;
+        GLsizei Count = 0;
+    };
+    std::array<Mesh, ShapeCount> Meshes{};
+    GLuint Lit = 0, Depth = 0, Particles = 0;
+    GLuint ShadowTexture = 0, ShadowFbo = 0;
+    GLuint ParticleVao = 0, ParticleVbo = 0;
+    std::vector<ParticleVertexData> ParticleVertices;
+
+    ~Gpu() {
+        for (Mesh& m : Meshes) {
+            glDeleteVertexArrays(1, &m.Vao);
+            glDeleteBuffers(1, &m.Vbo);
+            glDeleteBuffers(1, &m.Ibo);
+        }
+        glDeleteProgram(Lit);
+        glDeleteProgram(Depth);
+        glDeleteProgram(Particles);
+        glDeleteTextures(1, &ShadowTexture);
+        glDeleteFramebuffers(1, &ShadowFbo);
+        glDeleteVertexArrays(1, &ParticleVao);
+        glDeleteBuffers(1, &ParticleVbo);
+    }
+};
+
+Renderer::Renderer() = default;
+Renderer::~Renderer() = default;
+
+bool Renderer::Initialise() {
+    gpu = std::make_unique<Gpu>();
+    gpu->Lit = gl::BuildProgram("lit mesh", LitVertex, LitFragment);
+    gpu->Depth = gl::BuildProgram("shadow depth", DepthVertex, DepthFragment);
+    gpu->Particles = gl::BuildProgram("particle", ParticleVertex, ParticleFragment);
+    if (!gpu->Lit || !gpu->Depth || !gpu->Particles) return false;
+
+    for (int i = 0; i < ShapeCount; ++i) {
+        ShapeMesh shape = BuildShapeMesh(static_cast<MeshShape>(i));
+        Gpu::Mesh& m = gpu->Meshes[static_cast<size_t>(i)];
+        glGenVertexArrays(1, &m.Vao);
+        glBindVertexArray(m.Vao);
+        glGenBuffers(1, &m.Vbo);
+        glBindBuffer(GL_ARRAY_BUFFER, m.Vbo);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(shape.Vertices.size() * sizeof(MeshVertex)),
+                     shape.Vertices.data(), GL_STATIC_DRAW);
+        glGenBuffers(1, &m.Ibo);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.Ibo);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(shape.Indices.size() * sizeof(std::uint32_t)),
+                     shape.Indices.data(), GL_STATIC_DRAW);
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), nullptr);
+        glEnableVertexAttribArray(1);
+        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
+                              reinterpret_cast<const void*>(offsetof(MeshVertex, Normal)));
+        m.Count = static_cast<GLsizei>(shape.Indices.size());
+    }
+
+    glGenVertexArrays(1, &gpu->ParticleVao);
+    glBindVertexArray(gpu->ParticleVao);
+    glGenBuffers(1, &gpu->ParticleVbo);
+    glBindBuffer(GL_ARRAY_BUFFER, gpu->ParticleVbo);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(ParticleVertexData), nullptr);
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(ParticleVertexData),
+                          reinterpret_cast<const void*>(offsetof(ParticleVertexData, Corner)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(ParticleVertexData),
+                          reinterpret_cast<const void*>(offsetof(ParticleVertexData, Colour)));
+    glBindVertexArray(0);
+
+    glGenTextures(1, &gpu->ShadowTexture);
+    glBindTexture(GL_TEXTURE_2D, gpu->ShadowTexture);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, ShadowSize, ShadowSize, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT,
+                 nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    glGenFramebuffers(1, &gpu->ShadowFbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, gpu->ShadowFbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, gpu->ShadowTexture, 0);
+    GLenum none = GL_NONE;
+    glDrawBuffers(1, &none);
+    bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (!complete) {
+        Log::Error("renderer: the shadow map framebuffer is incomplete");
+        return false;
+    }
+
+    ui = CreateUiPass();
+    if (ui && !ui->Initialise()) return false;
+    if (ui && defaultFont) ui->SetDefaultFont(defaultFont);
+    ready = true;
+    return true;
+}
+
+void Renderer::SetDefaultFont(std::shared_ptr<TrueTypeFont> font) {
+    defaultFont = std::move(font);
+    if (ui) ui->SetDefaultFont(defaultFont);
+}
+
+void Renderer::Render(World& world, int width, int height, UiViewport uiViewport) {
+    stats = {};
+    if (!ready || width <= 0 || height <= 0) return;
+    if (uiViewport.Width <= 0 || uiViewport.Height <= 0) uiViewport = {0, 0, width, height};
+
+    Camera* camera = Camera::Main();
+    Color background = camera ? camera->BackgroundColor : Color{0, 0, 0, 1};
+
+    // What is drawn, and the light.
+    std::vector<DrawnMesh> meshes;
+    std::vector<const ParticleSystem*> emitters;
+    const Light* light = nullptr;
+    for (Node* root : world.Roots()) {
+        if (!root->ActiveInHierarchy()) continue;
+        for (MeshRenderer* m : root->GetComponentsInChildren<MeshRenderer>(false)) {
+            if (m->Enabled()) meshes.push_back({m, m->GetNode().LocalToWorld()});
+        }
+        for (ParticleSystem* p : root->GetComponentsInChildren<ParticleSystem>(false)) {
+            if (p->Enabled() && p->ParticleCount() > 0) emitters.push_back(p);
+        }
+        if (!light) {
+            for (Light* l : root->GetComponentsInChildren<Light>(false)) {
+                if (l->Enabled()) {
+                    light = l;
+                    break;
+                }
+            }
+        }
+    }
+
+    Mat4 viewProjection(1);
+    Vec3 cameraRight(1, 0, 0), cameraUp(0, 1, 0), focus(0);
+    if (camera) {
+        Mat4 view = camera->ViewMatrix();
+        viewProjection = glm::perspectiveLH_NO(glm::radians(camera->FieldOfView),
+                                               static_cast<float>(width) / static_cast<float>(height),
+                                               camera->NearClipPlane, camera->FarClipPlane) *
+                         view;
+        cameraRight = Vec3(view[0][0], view[1][0], view[2][0]);
+        cameraUp = Vec3(view[0][1], view[1][1], view[2][1]);
+        const Node& eye = camera->GetNode();
+        focus = eye.Position() + eye.Forward() * std::min(ShadowReach * 0.5f, camera->FarClipPlane);
+    }
+
+    // Shadow pass: an orthographic light view around what the camera looks at.
+    Vec3 toLight(0, 1, 0);
+    Mat4 lightViewProjection(1);
+    bool shadows = false;
+    if (light) {
+        Vec3 along = glm::normalize(light->GetNode().Forward());
+        toLight = -along;
+        // The fitted box: the casters' bounds, clipped to the reach around the focus.
+        Vec3 low(1e30f), high(-1e30f);
+        for (const DrawnMesh& d : meshes) {
+            Vec3 e = HalfExtent(d.Renderer->Shape);
+            for (int corner = 0; corner < 8; ++corner) {
+                Vec3 local((corner & 1) ? e.x : -e.x, (corner & 2) ? e.y : -e.y, (corner & 4) ? e.z : -e.z);
+                Vec3 p = Vec3(d.Model * Vec4(local, 1));
+                low = glm::min(low, p);
+                high = glm::max(high, p);
+            }
+        }
+        if (camera) {
+            low = glm::max(low, focus - Vec3(ShadowReach));
+            high = glm::min(high, focus + Vec3(ShadowReach));
+        }
+        if (!meshes.empty() && glm::all(glm::lessThanEqual(low, high))) {
+            Vec3 centre = (low + high) * 0.5f;
+            float radius = std::max(glm::length(high - low) * 0.5f, 0.5f);
+            Vec3 up = std::abs(along.y) > 0.99f ? Vec3(0, 0, 1) : Vec3(0, 1, 0);
+            Mat4 lightView = glm::lookAtLH(centre - along * radius * 2.0f, centre, up);
+            Mat4 lightProjection = glm::orthoLH_NO(-radius, radius, -radius, radius, radius * 0.5f, radius * 3.5f);
+            lightViewProjection = lightProjection * lightView;
+            shadows = light->Shadows;
+        }
+    }
+
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_BLEND);
+    glDepthMask(GL_TRUE);
+
+    if (shadows) {
+        glBindFramebuffer(GL_FRAMEBUFFER, gpu->ShadowFbo);
+        glViewport(0, 0, ShadowSize, ShadowSize);
+        glClear(GL_DEPTH_BUFFER_BIT);
+        glUseProgram(gpu->Depth);
+        glUniformMatrix4fv(glGetUniformLocation(gpu->Depth, "uLightViewProjection"), 1, GL_FALSE,
+                           glm::value_ptr(lightViewProjection));
+        GLint model = glGetUniformLocation(gpu->Depth, "uModel");
+        glEnable(GL_POLYGON_OFFSET_FILL);
+        glPolygonOffset(1.5f, 2.0f);
+        for (const DrawnMesh& d : meshes) {
+            if (!d.Renderer->CastShadows) continue;
+            const Gpu::Mesh& m = gpu->Meshes[static_cast<size_t>(d.Renderer->Shape)];
+            glUniformMatrix4fv(model, 1, GL_FALSE, glm::value_ptr(d.Model));
+            glBindVertexArray(m.Vao);
+            glDrawElements(GL_TRIANGLES, m.Count, GL_UNSIGNED_INT, nullptr);
+            ++stats.ShadowCasters;
+        }
+        glDisable(GL_POLYGON_OFFSET_FILL);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    }
+
+    glViewport(0, 0, width, height);
+    glClearColor(background.R, background.G, background.B, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+
+    if (camera) {
+        // Opaque meshes.
+        glUseProgram(gpu->Lit);
+        glUniformMatrix4fv(glGetUniformLocation(gpu->Lit, "uViewProjection"), 1, GL_FALSE, glm::value_ptr(viewProjection));
+        glUniformMatrix4fv(glGetUniformLocation(gpu->Lit, "uLightViewProjection"), 1, GL_FALSE,
+                           glm::value_ptr(lightViewProjection));
+        Vec3 lightColour = light ? Vec3(light->LightColor.R, light->LightColor.G, light->LightColor.B) * light->Intensity
+                                 : Vec3(0);
+        Vec3 ambient = light ? Vec3(light->Ambient.R, light->Ambient.G, light->Ambient.B) : Vec3(1);
+        glUniform3fv(glGetUniformLocation(gpu->Lit, "uToLight"), 1, glm::value_ptr(toLight));
+        glUniform3fv(glGetUniformLocation(gpu->Lit, "uLightColor"), 1, glm::value_ptr(lightColour));
+        glUniform3fv(glGetUniformLocation(gpu->Lit, "uAmbient"), 1, glm::value_ptr(ambient));
+        glUniform1i(glGetUniformLocation(gpu->Lit, "uShadows"), shadows ? 1 : 0);
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, gpu->ShadowTexture);
+        glUniform1i(glGetUniformLocation(gpu->Lit, "uShadowMap"), 0);
+        GLint model = glGetUniformLocation(gpu->Lit, "uModel");
+        GLint normalMatrix = glGetUniformLocation(gpu->Lit, "uNormalMatrix");
+        GLint colour = glGetUniformLocation(gpu->Lit, "uColor");
+        for (const DrawnMesh& d : meshes) {
+            const Gpu::Mesh& m = gpu->Meshes[static_cast<size_t>(d.Renderer->Shape)];
+            glm::mat3 normal = glm::transpose(glm::inverse(glm::mat3(d.Model)));
+            Color c = d.Renderer->BaseColor;
+            glUniformMatrix4fv(model, 1, GL_FALSE, glm::value_ptr(d.Model));
+            glUniformMatrix3fv(normalMatrix, 1, GL_FALSE, glm::value_ptr(normal));
+            glUniform4f(colour, c.R, c.G, c.B, c.A);
+            glBindVertexArray(m.Vao);
+            glDrawElements(GL_TRIANGLES, m.Count, GL_UNSIGNED_INT, nullptr);
+            ++stats.Meshes;
+        }
+
+        // Particles: blended billboards that do not write depth.
+        std::vector<ParticleVertexData>& v = gpu->ParticleVertices;
+        v.clear();
+        for (const ParticleSystem* system : emitters) {
+            for (const Particle& p : system->Particles()) {
+                float half = p.Size * 0.5f;
+                float fade = p.Lifetime > 0 ? std::clamp(1.0f - p.Age / p.Lifetime, 0.0f, 1.0f) : 1.0f;
+                Vec4 c(p.Tint.R, p.Tint.G, p.Tint.B, p.Tint.A * std::min(1.0f, fade * 3));
+                auto at = [&](float x, float y) {
+                    v.push_back({p.Position + (cameraRight * x + cameraUp * y) * half, {x, y}, c});
+                };
+                at(-1, -1), at(1, -1), at(1, 1), at(-1, -1), at(1, 1), at(-1, 1);
+                ++stats.Particles;
+            }
+        }
+        if (!v.empty()) {
+            glEnable(GL_BLEND);
+            glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+            glDepthMask(GL_FALSE);
+            glUseProgram(gpu->Particles);
+            glUniformMatrix4fv(glGetUniformLocation(gpu->Particles, "uViewProjection"), 1, GL_FALSE,
+                               glm::value_ptr(viewProjection));
+            glBindVertexArray(gpu->ParticleVao);
+            glBindBuffer(GL_ARRAY_BUFFER, gpu->ParticleVbo);
+            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(v.size() * sizeof(ParticleVertexData)), v.data(),
+                         GL_STREAM_DRAW);
+            glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(v.size()));
+            glDepthMask(GL_TRUE);
+        }
+
+        if (ui) ui->DrawWorldSpace(world, viewProjection, stats);
+    }
+
+    if (ui) {
+        glViewport(uiViewport.X, uiViewport.Y, uiViewport.Width, uiViewport.Height);
+        ui->DrawScreenSpace(world, uiViewport, stats);
+        glViewport(0, 0, width, height);
+    }
+    glBindVertexArray(0);
+    glDisable(GL_BLEND);
+    glDepthMask(GL_TRUE);
+}
+
+ImageData Renderer::ReadPixels(int width, int height) const {
+    ImageData image;
+    if (width <= 0 || height <= 0) return image;
+    image.Width = width;
+    image.Height = height;
+    image.Pixels.resize(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, image.Pixels.data());
+    // A framebuffer with alpha keeps what the shaders wrote; a picture of the screen is opaque.
+    for (size_t i = 3; i < image.Pixels.size(); i += 4) image.Pixels[i] = 255;
+    // GL's rows start at the bottom.
+    const size_t row = static_cast<size_t>(width) * 4;
+    std::vector<unsigned char> swap(row);
+    for (int y = 0; y < height / 2; ++y) {
+        unsigned char* a = image.Pixels.data() + static_cast<size_t>(y) * row;
+        unsigned char* b = image.Pixels.data() + static_cast<size_t>(height - 1 - y) * row;
+        std::copy(a, a + row, swap.data());
+        std::copy(b, b + row, a);
+        std::copy(swap.data(), swap.data() + row, b);
+    }
+    return image;
+}
+
+bool WritePng(const ImageData& image, const std::string& file) {
+    if (!image || !stbi_write_png(file.c_str(), image.Width, image.Height, 4, image.Pixels.data(), image.Width * 4)) {
+        Log::Error(file + ": the screenshot could not be written");
+        return false;
+    }
+    return true;
+}
+
+} // namespace engine

@@ -1,0 +1,71 @@
+#pragma once
+// Draws a scene with OpenGL ES 3.0 into the current framebuffer. It reads the scene (cameras,
+// mesh renderers, the light, particle systems, canvases) and changes nothing in it.
+//
+// Passes, per frame: the shadow map from the light; the opaque meshes lit by the light and the
+// ambient term; particles as camera-facing billboards; world-space canvases in the 3D view;
+// the screen-space canvases last, over everything (docs/render.md).
+
+#include <memory>
+#include <string>
+
+#include "engine/assets/Image.h"
+#include "engine/core/World.h"
+
+namespace engine {
+
+class TrueTypeFont;
+class UiPass;
+
+struct RenderStats {
+    int Meshes = 0;
+    int ShadowCasters = 0;
+    int Particles = 0;
+    int UiElements = 0;
+    int Glyphs = 0;
+};
+
+// The part of the framebuffer the screen-space canvases draw into, in pixels from its
+// lower-left corner (the UI keeps its reference layout inside it).
+struct UiViewport {
+    int X = 0, Y = 0, Width = 0, Height = 0;
+};
+
+class Renderer {
+public:
+    Renderer();
+    ~Renderer();
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
+
+    // Needs a current GLES 3.0 context; false after one log line when the GL objects cannot
+    // be made.
+    bool Initialise();
+    bool Ready() const { return ready; }
+
+    // One frame of `world` at a framebuffer size in pixels; the UI goes into `ui` (the whole
+    // framebuffer when its size is 0).
+    void Render(World& world, int width, int height, UiViewport ui = {});
+
+    // The framebuffer as drawn, 8-bit RGBA with rows from the top.
+    ImageData ReadPixels(int width, int height) const;
+
+    // The face text is drawn with when a label's font carries none of its own.
+    void SetDefaultFont(std::shared_ptr<TrueTypeFont> font);
+
+    const RenderStats& Stats() const { return stats; }
+
+    struct Gpu;
+
+private:
+    bool ready = false;
+    std::unique_ptr<Gpu> gpu;
+    std::unique_ptr<UiPass> ui;
+    std::shared_ptr<TrueTypeFont> defaultFont;
+    RenderStats stats;
+};
+
+// Writes an image as PNG; false after one log line naming the file.
+bool WritePng(const ImageData& image, const std::string& file);
+
+} // namespace engine
