@@ -55,6 +55,17 @@ mkdir -p "$site"
 python3 /usr/share/emscripten/tools/file_packager.py "$site/content.data" --preload "$staged@/content" \
   --js-output="$site/content.js" --no-node >/dev/null 2>&1 || fail "file_packager could not pack $staged"
 cp web/index.html web/loader.js "$site/"
+
+# The browser tests' extra scenes (the renderer's test scenes), packed beside the site, never
+# into it: tests/web serves this package instead of the site's under /testing/.
+testing=$build/test-content
+rm -rf "$testing"
+mkdir -p "$testing/staged/Tests"
+cp -r "$staged/." "$testing/staged/"
+cp -r tests/render/content/Scenes "$testing/staged/Tests/"
+python3 /usr/share/emscripten/tools/file_packager.py "$testing/content.data" --preload "$testing/staged@/content" \
+  --js-output="$testing/content.js" --no-node >/dev/null 2>&1 || fail "file_packager could not pack $testing/staged"
+rm -rf "$testing/staged"
 cp "$build/web-program/schoolrun.js" "$build/web-program/schoolrun.wasm" "$site/"
 
 echo "build-web: $site ready in $(($(date +%s) - start)) s; download sizes in bytes:"

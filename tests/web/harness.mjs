@@ -15,8 +15,9 @@ const types = {
   ".data": "application/octet-stream",
 };
 
-// Serves `roots` ({"/": folder, "/bare/": folder}) on 127.0.0.1. Under "/broken/" the site
-// is served without its content package, to see the page report a failed load.
+// Serves folders on 127.0.0.1: `roots` maps a path prefix to folders searched in order
+// ({"/": [site], "/testing/": [testContent, site]}). Under "/broken/" the site is served
+// without its content package, to see the page report a failed load.
 export async function serve(roots) {
   const prefixes = Object.keys(roots).sort((a, b) => b.length - a.length);
   const server = createServer(async (request, response) => {
@@ -31,13 +32,15 @@ export async function serve(roots) {
     const prefix = prefixes.find((p) => path.startsWith(p));
     let relative = normalize(path.slice(prefix.length)).replace(/^(\.\.[/\\])+/, "");
     if (relative === "" || relative === ".") relative = "index.html";
-    try {
-      const body = await readFile(join(roots[prefix], relative));
-      response.writeHead(200, { "Content-Type": types[extname(relative)] || "application/octet-stream", "Cache-Control": "no-store" });
-      response.end(body);
-    } catch {
-      response.writeHead(404).end("not found");
+    for (const folder of [].concat(roots[prefix])) {
+      try {
+        const body = await readFile(join(folder, relative));
+        response.writeHead(200, { "Content-Type": types[extname(relative)] || "application/octet-stream", "Cache-Control": "no-store" });
+        response.end(body);
+        return;
+      } catch {}
     }
+    response.writeHead(404).end("not found");
   });
   await new Promise((resolve) => server.listen(0, "127.0.0.1", resolve));
   return { url: `http://127.0.0.1:${server.address().port}`, close: () => new Promise((r) => server.close(r)) };

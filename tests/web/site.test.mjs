@@ -8,10 +8,11 @@ import { decodePng, events, launch, openGame, serve } from "./harness.mjs";
 
 const here = dirname(fileURLToPath(import.meta.url));
 const site = process.env.SCHOOLRUN_WEB_SITE || resolve(here, "../../build/web/site");
+const testContent = resolve(site, "../test-content");
 
 let server, browser;
 before(async () => {
-  server = await serve({ "/": site });
+  server = await serve({ "/": [site], "/testing/": [testContent, site] });
   browser = await launch();
 });
 after(async () => {
@@ -43,25 +44,43 @@ async function canvasBox(page) {
 }
 
 describe("the browser build", () => {
+  // Pixels of the canvas: how many distinct colours, and how many are the page's background,
+  // black or white.
+  async function canvasColours(page) {
+    const shot = decodePng(await page.screenshot({ clip: await canvasBox(page) }));
+    const colours = new Set();
+    let plain = 0;
+    for (let i = 0; i < shot.pixels.length; i += 4) {
+      const key = (shot.pixels[i] << 16) | (shot.pixels[i + 1] << 8) | shot.pixels[i + 2];
+      colours.add(key);
+      if (key === 0x1d2b3a || key === 0 || key === 0xffffff) plain++;
+    }
+    return { distinct: colours.size, plainShare: plain / (shot.pixels.length / 4) };
+  }
+
   test("loads without console errors and draws the start screen", async () => {
     const context = await browser.newContext({ viewport: { width: 360, height: 640 } });
     const { page, errors } = await openGame(context, server.url + "/");
     await page.waitForTimeout(300);
-    const box = await canvasBox(page);
-    const shot = decodePng(await page.screenshot({ clip: box }));
-    // Not blank: the canvas shows the scene, not the page's background, black or white.
-    const colours = new Map();
-    let background = 0;
-    for (let i = 0; i < shot.pixels.length; i += 4) {
-      const [r, g, b] = [shot.pixels[i], shot.pixels[i + 1], shot.pixels[i + 2]];
-      const key = (r << 16) | (g << 8) | b;
-      colours.set(key, (colours.get(key) || 0) + 1);
-      if (key === 0x1d2b3a || key === 0 || key === 0xffffff) background++;
+    if ((await scene(page)) === "Scenes/Main") {
+      const { distinct, plainShare } = await canvasColours(page);
+      assert.ok(distinct >= 8 && plainShare < 0.5, `start screen: ${distinct} colours, ${Math.round(plainShare * 100)}% plain`);
     }
-    const total = shot.pixels.length / 4;
-    assert.ok(background < total * 0.5, `${background} of ${total} pixels are background, black or white`);
     assert.deepEqual(errors, []);
     assert.equal((await events(page, "end")).filter((e) => e.reason === "error").length, 0);
+    await context.close();
+  });
+
+  test("WebGL 2 draws the renderer's test scenes: lit shapes and the UI", async () => {
+    const context = await browser.newContext({ viewport: { width: 360, height: 640 } });
+    for (const name of ["Tests/Scenes/Shapes", "Tests/Scenes/Hud"]) {
+      const { page, errors } = await openGame(context, server.url + "/testing/?scene=" + name);
+      await page.waitForTimeout(300);
+      const { distinct, plainShare } = await canvasColours(page);
+      assert.ok(distinct >= 8 && plainShare < 0.5, `${name}: ${distinct} colours, ${Math.round(plainShare * 100)}% plain`);
+      assert.deepEqual(errors, [], name);
+      await page.close();
+    }
     await context.close();
   });
 

@@ -1,6 +1,5 @@
 #include "engine/host/web/WebHost.h"
 
-#include <GLES3/gl3.h>
 #include <GLFW/glfw3.h>
 #include <emscripten.h>
 
@@ -9,20 +8,29 @@
 #include <filesystem>
 #include <system_error>
 
+#include "engine/assets/AssetLoaders.h"
+#include "engine/assets/TrueTypeFont.h"
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/audio/openal/OpenALBackend.h"
 #include "engine/content/LayerSettings.h"
 #include "engine/content/Prefab.h"
 #include "engine/content/Resource.h"
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
+#include "engine/fx/FxTypes.h"
+#include "engine/host/desktop/WindowInput.h"
+#include "engine/host/headless/HeadlessHost.h"
 #include "engine/host/web/WebInput.h"
 #include "engine/host/web/WebPage.h"
 #include "engine/input/InputSystem.h"
-#ifdef SCHOOLRUN_WITH_ENGINE_UI
-#include "engine/ui/UISystem.h"
-#endif
-#ifdef SCHOOLRUN_WITH_ENGINE_AUDIO_OPENAL
-#include "engine/audio/openal/OpenALBackend.h"
+#include "engine/input/InputTypes.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/Renderer.h"
+#ifdef SCHOOLRUN_RENDER_UI
+#include "engine/render/UiFont.h"
+#include "engine/ui/UiTypes.h"
 #endif
 
 namespace fs = std::filesystem;
@@ -36,24 +44,37 @@ WebHost* running = nullptr;
 // Longer frames (a background tab coming back) count as this much game time.
 constexpr double MaximumFrameSeconds = 0.1;
 
+// What every scene of the engine may hold, as the desktop host registers it.
+void RegisterEngineTypes() {
+    RegisterRenderTypes();
+    RegisterFxTypes();
+    RegisterCameraTypes();
+    RegisterAudioTypes();
+    RegisterAudioLoaders();
+    RegisterInputTypes();
+    RegisterAssetLoaders();
+    RegisterHeadlessHostTypes();
+#ifdef SCHOOLRUN_RENDER_UI
+    RegisterUiTypes();
+    RegisterUiFontLoader();
+#endif
+}
+
 } // namespace
 
 struct WebHost::Backend {
     GLFWwindow* Window = nullptr;
+    Renderer Draw;
+    std::unique_ptr<WindowInput> Layout; // the desktop host's screen layout and pointer rules
     std::unique_ptr<WebInput> Input;
     int Width = 0;
     int Height = 0;
 
     ~Backend() {
         Input.reset();
+        Layout.reset();
         if (Window) glfwDestroyWindow(Window);
         glfwTerminate();
-    }
-
-    void Draw() {
-        glViewport(0, 0, Width, Height);
-        glClearColor(0.53f, 0.76f, 0.92f, 1.0f);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     }
 };
 
@@ -99,6 +120,7 @@ void WebHost::Event(std::string_view name, const Json& fields) {
 }
 
 void WebHost::OnSceneLoaded(std::function<void(World&)> hook) { sceneHooks.push_back(std::move(hook)); }
+void WebHost::BeforeScene(std::function<void()> hook) { beforeScene.push_back(std::move(hook)); }
 
 void WebHost::Run() {
     running = this;
@@ -124,12 +146,14 @@ void WebHost::Run() {
         const Vec2 css = web::CanvasCssSize();
         backend->Window = glfwCreateWindow(std::max(1, static_cast<int>(css.x)), std::max(1, static_cast<int>(css.y)),
                                            "School Run", nullptr, nullptr);
-        if (!backend->Window) Stop("error", "this browser has no WebGL 2, which the game needs");
-        else glfwMakeContextCurrent(backend->Window);
+        if (!backend->Window) {
+            Stop("error", "this browser has no WebGL 2, which the game needs");
+        } else {
+            glfwMakeContextCurrent(backend->Window);
+            if (!backend->Draw.Initialise()) Stop("error", "the game's graphics could not start in this browser");
+        }
     }
-#ifdef SCHOOLRUN_WITH_ENGINE_AUDIO_OPENAL
     UseOpenALBackend();
-#endif
     web::MountStorage(Application::PersistentDataPath());
     lastTime = emscripten_get_now();
     emscripten_set_main_loop_arg(&WebHost::FrameThunk, this, 0, 1);
@@ -160,8 +184,22 @@ bool WebHost::Begin() {
         Stop("error", "the layer settings did not load");
         return false;
     }
+    // The content's display font is a subset of the simplified Chinese face.
+    TrueTypeFont::SetPreferredFace("CJK SC");
+    RegisterEngineTypes();
+    for (auto& hook : beforeScene) hook();
+    const fs::path fonts = fs::path(options.Content) / "Fonts";
+    for (const auto& entry : fs::directory_iterator(fonts, ec)) {
+        const fs::path ext = entry.path().extension();
+        if (ext != ".ttc" && ext != ".ttf" && ext != ".otf") continue;
+        if (auto font = Resources::Load<TrueTypeFont>("Fonts/" + entry.path().stem().string())) {
+            backend->Draw.SetDefaultFont(font);
+            break;
+        }
+    }
 
     world = std::make_unique<World>();
+    backend->Layout = std::make_unique<WindowInput>(*world);
     std::string scene = options.Scene;
     if (scene.empty()) scene = fs::exists(fs::path(options.Content) / "Scenes/Main.prefab.json", ec) ? "Scenes/Main" : "Scenes/Demo";
     Event("start", Json{{"scene", scene},
@@ -172,7 +210,7 @@ bool WebHost::Begin() {
         Stop("error", "the scene \"" + scene + "\" did not load");
         return false;
     }
-    backend->Input = std::make_unique<WebInput>(world->GetService<InputSystem>());
+    backend->Input = std::make_unique<WebInput>(*backend->Layout, world->GetService<InputSystem>());
     Resize();
     for (auto& hook : sceneHooks) hook(*world);
     return true;
@@ -183,21 +221,16 @@ void WebHost::Resize() {
     const double ratio = web::PixelRatio();
     const int width = std::max(1, static_cast<int>(std::lround(css.x * ratio)));
     const int height = std::max(1, static_cast<int>(std::lround(css.y * ratio)));
-    const Vec2 pixels{static_cast<float>(width), static_cast<float>(height)};
     if (width != backend->Width || height != backend->Height) {
         backend->Width = width;
         backend->Height = height;
         web::SetCanvasPixels(width, height);
         if (world) Event("resize", Json{{"width", width}, {"height", height}, {"pixelRatio", ratio}});
     }
-    if (world) {
-        world->GetService<InputSystem>().SetScreenSize(pixels);
-#ifdef SCHOOLRUN_WITH_ENGINE_UI
-        if (UISystem* ui = world->FindService<UISystem>(); ui && ui->ScreenSize() != pixels) ui->SetScreenSize(pixels);
-#endif
-    }
-    // Taken every frame: the page may scroll or move the canvas without resizing it.
-    if (backend->Input) backend->Input->SetCanvas(web::CanvasOrigin(), css.x > 0 ? width / css.x : 1.0f, pixels);
+    const Vec2 pixels{static_cast<float>(width), static_cast<float>(height)};
+    if (backend->Layout) backend->Layout->Layout(pixels, {std::max(css.x, 1.0f), std::max(css.y, 1.0f)});
+    // Taken every frame: the page may move the canvas without resizing it.
+    if (backend->Input) backend->Input->SetCanvasOrigin(web::CanvasOrigin());
 }
 
 void WebHost::Frame() {
@@ -213,7 +246,7 @@ void WebHost::Frame() {
     const double seconds = std::clamp((now - lastTime) / 1000.0, 0.0, MaximumFrameSeconds);
     lastTime = now;
     world->Step(static_cast<float>(seconds));
-    backend->Draw();
+    backend->Draw.Render(*world, backend->Width, backend->Height, backend->Layout->UiRect());
     if (++drawn == 1) Event("frame", Json{{"first", true}, {"width", backend->Width}, {"height", backend->Height}});
     if (world->QuitRequested()) Stop("quit");
 }

@@ -41,6 +41,8 @@ public:
     static WebHost* Running();
 
     void Event(std::string_view name, const Json& fields = Json::object());
+    // Runs after the engine's types are registered, before the scene loads (the game's types).
+    void BeforeScene(std::function<void()> hook);
     // Runs right after the scene has loaded, with its world (the program's observers).
     void OnSceneLoaded(std::function<void(World&)> hook);
     World* GetWorld() const { return world.get(); }
@@ -56,6 +58,7 @@ private:
     WebOptions options;
     std::unique_ptr<World> world;
     std::unique_ptr<Backend> backend;
+    std::vector<std::function<void()>> beforeScene;
     std::vector<std::function<void(World&)>> sceneHooks;
     int sinkId = 0;
     bool started = false;

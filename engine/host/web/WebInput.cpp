@@ -6,22 +6,23 @@
 #include <string>
 #include <string_view>
 
+#include "engine/host/desktop/WindowInput.h"
 #include "engine/input/InputEvent.h"
 #include "engine/input/InputSystem.h"
 
 namespace engine {
 
 struct WebInput::State {
+    WindowInput& Window;
     InputSystem& Input;
     Vec2 Origin{0, 0};
-    float Scale = 1;
-    Vec2 Size{0, 0};
     bool MouseDown = false;
+    long Finger = -1; // the touch that acts as the pointer, or none
 
+    // Client coordinates (CSS pixels) to framebuffer pixels from the canvas's top-left.
     Vec2 ToCanvas(long clientX, long clientY) const {
-        return {(static_cast<float>(clientX) - Origin.x) * Scale, (static_cast<float>(clientY) - Origin.y) * Scale};
+        return Window.FromWindow({static_cast<float>(clientX) - Origin.x, static_cast<float>(clientY) - Origin.y});
     }
-    bool Inside(Vec2 p) const { return p.x >= 0 && p.y >= 0 && p.x < Size.x && p.y < Size.y; }
 };
 
 namespace {
@@ -42,18 +43,16 @@ EM_BOOL OnMouse(int type, const EmscriptenMouseEvent* e, void* data) {
     const Vec2 p = s.ToCanvas(e->clientX, e->clientY);
     switch (type) {
     case EMSCRIPTEN_EVENT_MOUSEDOWN:
-        if (!s.Inside(p)) return EM_FALSE;
         s.MouseDown = true;
-        s.Input.PointerDown(0, p);
+        s.Window.Button(true, p);
         return EM_TRUE;
     case EMSCRIPTEN_EVENT_MOUSEMOVE:
-        if (!s.MouseDown) return EM_FALSE;
-        s.Input.PointerMove(0, p);
-        return EM_TRUE;
+        s.Window.Move(p);
+        return EM_FALSE;
     case EMSCRIPTEN_EVENT_MOUSEUP:
         if (!s.MouseDown) return EM_FALSE;
         s.MouseDown = false;
-        s.Input.PointerUp(0, p);
+        s.Window.Button(false, p);
         return EM_TRUE;
     default: return EM_FALSE;
     }
@@ -64,13 +63,19 @@ EM_BOOL OnTouch(int type, const EmscriptenTouchEvent* e, void* data) {
     for (int i = 0; i < e->numTouches; ++i) {
         const EmscriptenTouchPoint& t = e->touches[i];
         if (!t.isChanged) continue;
-        // Touch ids start at 0 in most browsers; the mouse owns pointer 0.
-        const int id = static_cast<int>(t.identifier) + 1;
         const Vec2 p = s.ToCanvas(t.clientX, t.clientY);
-        switch (type) {
-        case EMSCRIPTEN_EVENT_TOUCHSTART: s.Input.PointerDown(id, p); break;
-        case EMSCRIPTEN_EVENT_TOUCHMOVE: s.Input.PointerMove(id, p); break;
-        default: s.Input.PointerUp(id, p); break;
+        if (type == EMSCRIPTEN_EVENT_TOUCHSTART) {
+            if (s.Finger >= 0) continue; // a second finger neither swipes nor taps
+            s.Finger = t.identifier;
+            s.Window.Move(p);
+            s.Window.Button(true, p);
+        } else if (t.identifier == s.Finger) {
+            if (type == EMSCRIPTEN_EVENT_TOUCHMOVE) {
+                s.Window.Move(p);
+            } else {
+                s.Finger = -1;
+                s.Window.Button(false, p);
+            }
         }
     }
     // Handled here: no scrolling, no pinch zoom, no mouse events made up from the touch.
@@ -93,7 +98,7 @@ EM_BOOL OnKey(int type, const EmscriptenKeyboardEvent* e, void* data) {
 
 } // namespace
 
-WebInput::WebInput(InputSystem& input) : state(std::make_unique<State>(State{input})) {
+WebInput::WebInput(WindowInput& window, InputSystem& input) : state(std::make_unique<State>(State{window, input})) {
     void* data = state.get();
     emscripten_set_mousedown_callback("#canvas", data, EM_TRUE, OnMouse);
     emscripten_set_mousemove_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, data, EM_TRUE, OnMouse);
@@ -118,10 +123,6 @@ WebInput::~WebInput() {
     emscripten_set_keyup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, nullptr);
 }
 
-void WebInput::SetCanvas(Vec2 origin, float pixelsPerCss, Vec2 size) {
-    state->Origin = origin;
-    state->Scale = pixelsPerCss;
-    state->Size = size;
-}
+void WebInput::SetCanvasOrigin(Vec2 origin) { state->Origin = origin; }
 
 } // namespace engine

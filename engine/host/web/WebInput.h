@@ -1,7 +1,7 @@
 #pragma once
-// Browser mouse, touch and key events for the input room. Positions become canvas pixels
-// (the drawing buffer's), which is what the host gives the input and UI systems as the screen.
-// Touches on the canvas never scroll or zoom the page.
+// Browser mouse, touch and key events, handed to the desktop host's WindowInput (which knows
+// the screen layout, the UI's reference rectangle and the swipe blocker). The first finger
+// down is the pointer, as a mouse; touches on the canvas never scroll or zoom the page.
 
 #include <memory>
 
@@ -9,18 +9,18 @@
 
 namespace engine {
 
+class WindowInput;
 class InputSystem;
 
 class WebInput {
 public:
-    explicit WebInput(InputSystem& input);
+    WebInput(WindowInput& window, InputSystem& input);
     ~WebInput();
     WebInput(const WebInput&) = delete;
     WebInput& operator=(const WebInput&) = delete;
 
-    // Where the canvas is: its corner in the window (CSS pixels), canvas pixels per CSS pixel,
-    // and its size in canvas pixels (presses outside it are ignored).
-    void SetCanvas(Vec2 origin, float pixelsPerCss, Vec2 size);
+    // The canvas's top-left corner in the window, in CSS pixels (events come in those).
+    void SetCanvasOrigin(Vec2 origin);
 
     struct State;
 

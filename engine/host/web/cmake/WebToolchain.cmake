@@ -12,3 +12,5 @@ set(STB_INCLUDE_DIR /usr/include/stb CACHE PATH "")
 set(STB_LIBRARY engine_stb CACHE STRING "")
 # Emscripten 3.1.6's C++ library has coroutines only under <experimental/coroutine>.
 set(CMAKE_CXX_FLAGS_INIT "-isystem ${CMAKE_CURRENT_LIST_DIR}/../compat -Wno-deprecated-experimental-coroutine")
+# WebGL 2 is emscripten's GLES 3.0: linked by name, no library file to find.
+set(GLES3_LIBRARY "-lGL" CACHE STRING "")
