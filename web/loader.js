@@ -1,4 +1,4 @@
-// Loads the game into the page: sizes the canvas, shows progress and errors, passes the
+// Prepares the page for the game (index.html then runs content.js and schoolrun.js): sizes the canvas, shows progress and errors, passes the
 // page's query (?scene=Scenes/Demo&language=English&seed=7) to the program, and keeps what
 // the game reports in window.schoolrun for tools and tests.
 "use strict";
@@ -61,6 +61,7 @@
     },
     onGameEvent(text) {
       const event = JSON.parse(text);
+      event.pageMs = performance.now(); // since navigation, for load timing
       report.events.push(event);
       if (event.event === "frame" && report.firstFrameMs === null) {
         report.firstFrameMs = performance.now();
@@ -70,24 +71,16 @@
       }
     },
     onGameError: showError,
+    onRuntimeInitialized() {
+      report.runtimeMs = performance.now();
+    },
     onStoreSaved() {
       report.saves += 1;
     },
     onAbort: (what) => showError("The game stopped: " + what),
   };
 
-  function load(src) {
-    return new Promise((resolve, reject) => {
-      const script = document.createElement("script");
-      script.src = src;
-      script.onload = resolve;
-      script.onerror = () => reject(new Error("Could not load " + src + ". Check the connection and reload."));
-      document.body.appendChild(script);
-    });
-  }
-  // The content package starts its download at once and the program waits for it.
+  window.schoolrunLoadFailed = (script) =>
+    showError("Could not load " + script.getAttribute("src") + ". Check the connection and reload.");
   progress(0, "Loading…");
-  load("content.js")
-    .then(() => load("schoolrun.js"))
-    .catch((e) => showError(e.message));
 })();

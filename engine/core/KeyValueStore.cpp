@@ -19,28 +19,22 @@
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
 
-// Writes the in-memory save folders out to IndexedDB, one write at a time: a save made while
-// one is under way asks for another after it. Without the host's mount there is nothing to do.
-EM_JS(void, FlushToBrowserStorage, (), {
-    if (Module["schoolrunStorage"] !== "ready") return;
-    var sync = Module["schoolrunStoreSync"] || (Module["schoolrunStoreSync"] = {busy: false, again: false});
-    if (sync.busy) {
-        sync.again = true;
+// The browser keeps the folder's files in its local storage, under their paths; the browser
+// host writes them back into the in-memory folder before the store opens. The bytes are the
+// files' own, so the document is the same text as on the desktop.
+EM_JS(void, MirrorToBrowserStorage, (const char* folder), {
+    var dir = UTF8ToString(folder);
+    try {
+        ["store.json", "store.json.bak"].forEach(function(name) {
+            var path = dir + "/" + name;
+            if (FS.analyzePath(path).exists) localStorage.setItem(path, FS.readFile(path, {encoding: "utf8"}));
+            else localStorage.removeItem(path);
+        });
+    } catch (e) {
+        console.error("KeyValueStore: the browser did not keep the save (" + e + ")");
         return;
     }
-    var run = function() {
-        sync.busy = true;
-        FS.syncfs(false, function(error) {
-            sync.busy = false;
-            if (error) console.error("KeyValueStore: the browser storage refused the save (" + error + ")");
-            else if (Module["onStoreSaved"]) Module["onStoreSaved"]();
-            if (sync.again) {
-                sync.again = false;
-                run();
-            }
-        });
-    };
-    run();
+    if (Module["onStoreSaved"]) Module["onStoreSaved"]();
 });
 #endif
 
@@ -321,8 +315,8 @@ bool KeyValueFile::Save() {
     // The rename is durable only once the folder itself is on disk.
     if (!SyncFolder(folder)) Log::Warning("KeyValueStore: cannot flush the folder " + folder.string() + ": " + Errno());
 #ifdef __EMSCRIPTEN__
-    // The folder lives in memory; the browser host mounted it on IndexedDB, which keeps it.
-    FlushToBrowserStorage();
+    // The folder lives in memory and goes with the page; the browser's storage keeps it.
+    MirrorToBrowserStorage(folder.c_str());
 #endif
     return true;
 }

@@ -153,8 +153,9 @@ void WebHost::Run() {
             if (!backend->Draw.Initialise()) Stop("error", "the game's graphics could not start in this browser");
         }
     }
+    if (!stopped) Event("graphics", Json{{"renderer", "WebGL 2"}});
     UseOpenALBackend();
-    web::MountStorage(Application::PersistentDataPath());
+    started = !stopped && Begin();
     lastTime = emscripten_get_now();
     emscripten_set_main_loop_arg(&WebHost::FrameThunk, this, 0, 1);
     __builtin_unreachable();
@@ -163,8 +164,8 @@ void WebHost::Run() {
 void WebHost::FrameThunk(void* host) { static_cast<WebHost*>(host)->Frame(); }
 
 bool WebHost::Begin() {
-    Event("storage", Json{{"state", web::Storage() == web::StorageState::Ready ? "ready" : "failed"},
-                          {"folder", Application::PersistentDataPath()}});
+    const std::string saves = Application::PersistentDataPath();
+    Event("storage", Json{{"state", web::RestoreStorage(saves) ? "ready" : "failed"}, {"folder", saves}});
     std::error_code ec;
     if (!fs::is_directory(options.Content, ec)) {
         Stop("error", "the game's content did not load (no " + options.Content + ")");
@@ -234,13 +235,7 @@ void WebHost::Resize() {
 }
 
 void WebHost::Frame() {
-    if (stopped) return;
-    if (!started) {
-        if (web::Storage() == web::StorageState::Loading) return;
-        started = true;
-        if (!Begin()) return;
-        lastTime = emscripten_get_now();
-    }
+    if (stopped || !started) return;
     Resize();
     const double now = emscripten_get_now();
     const double seconds = std::clamp((now - lastTime) / 1000.0, 0.0, MaximumFrameSeconds);

@@ -34,8 +34,8 @@ public:
     WebHost(const WebHost&) = delete;
     WebHost& operator=(const WebHost&) = delete;
 
-    // Hands the loop to the browser and does not return; the scene loads once the saved
-    // folder has been read back from the browser's storage.
+    // Reads the saves back from the browser's storage, loads the scene, and hands the loop to
+    // the browser; does not return.
     [[noreturn]] void Run();
 
     static WebHost* Running();

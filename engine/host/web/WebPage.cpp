@@ -23,27 +23,23 @@ EM_JS(void, schoolrun_show_error, (const char* text), {
 EM_JS(double, schoolrun_canvas_left, (), { return Module["canvas"].getBoundingClientRect().left; });
 EM_JS(double, schoolrun_canvas_top, (), { return Module["canvas"].getBoundingClientRect().top; });
 
-// A missing IndexedDB (private windows, some embedded views) leaves the game playable, unsaved.
-EM_JS(void, schoolrun_mount_storage, (const char* path), {
+// What an earlier visit saved (KeyValueStore.cpp mirrors each save into local storage under
+// the file's path) goes back into the in-memory folder. Without local storage (some private
+// windows, storage turned off) the game still plays, unsaved.
+EM_JS(int, schoolrun_restore_storage, (const char* path), {
     var folder = UTF8ToString(path);
-    Module["schoolrunStorage"] = "loading";
     try {
         FS.mkdirTree(folder);
-        FS.mount(IDBFS, {}, folder);
+        for (var i = 0; i < localStorage.length; i++) {
+            var key = localStorage.key(i);
+            if (key.lastIndexOf(folder + "/", 0) !== 0 || key.indexOf("/", folder.length + 1) !== -1) continue;
+            FS.writeFile(key, localStorage.getItem(key));
+        }
+        return 1;
     } catch (e) {
-        console.warn("browser storage: cannot mount " + folder + " (" + e + "); progress will not be kept");
-        Module["schoolrunStorage"] = "failed";
-        return;
+        console.warn("browser storage: cannot read the saves in " + folder + " (" + e + "); progress will not be kept");
+        return 0;
     }
-    FS.syncfs(true, function(error) {
-        if (error) console.warn("browser storage: cannot read " + folder + " (" + error + "); progress will not be kept");
-        Module["schoolrunStorage"] = error ? "failed" : "ready";
-    });
-});
-
-EM_JS(int, schoolrun_storage_state, (), {
-    var state = Module["schoolrunStorage"];
-    return state === "ready" ? 1 : state === "failed" ? 2 : 0;
 });
 
 } // namespace
@@ -71,14 +67,6 @@ Vec2 CanvasOrigin() { return {static_cast<float>(schoolrun_canvas_left()), stati
 
 void SetCanvasPixels(int width, int height) { emscripten_set_canvas_element_size("#canvas", width, height); }
 
-void MountStorage(const std::string& folder) { schoolrun_mount_storage(folder.c_str()); }
-
-StorageState Storage() {
-    switch (schoolrun_storage_state()) {
-    case 1: return StorageState::Ready;
-    case 2: return StorageState::Failed;
-    default: return StorageState::Loading;
-    }
-}
+bool RestoreStorage(const std::string& folder) { return schoolrun_restore_storage(folder.c_str()) != 0; }
 
 } // namespace engine::web

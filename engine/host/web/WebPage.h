@@ -25,9 +25,8 @@ Vec2 CanvasOrigin();
 // Sets the canvas's drawing buffer.
 void SetCanvasPixels(int width, int height);
 
-enum class StorageState { Loading, Ready, Failed };
-// Puts `folder` on IndexedDB and starts reading what an earlier visit saved there.
-void MountStorage(const std::string& folder);
-StorageState Storage();
+// Writes what an earlier visit saved back into `folder` (of the in-memory file system); false
+// when the browser keeps no storage for the page.
+bool RestoreStorage(const std::string& folder);
 
 } // namespace engine::web
