@@ -10,6 +10,9 @@
 #ifdef SCHOOLRUN_DESKTOP
 #include "engine/host/desktop/DesktopHost.h"
 #endif
+#ifdef SCHOOLRUN_WITH_SCHOOLRUN_DATA
+#include "data/GameData.h"
+#endif
 
 #ifdef SCHOOLRUN_WITH_ENGINE_PHYSICS
 #include "engine/physics/PhysicsTypes.h"
@@ -41,6 +44,24 @@ void RegisterTypes() {
 #endif
 }
 
+#ifdef SCHOOLRUN_DESKTOP
+engine::DesktopHooks DesktopWiring() {
+    engine::DesktopHooks hooks;
+#ifdef SCHOOLRUN_WITH_SCHOOLRUN_DATA
+    // The save is read before the scene, so that M flips the stored switch even in a scene
+    // whose boot does not read it (the game's boot reads the same document again).
+    hooks.BeforeScene = [] { Frame::GameData::Instance().ReadJson(); };
+    // M: the save's sound switch, saved at once.
+    hooks.ToggleSound = [] {
+        Frame::GameData& data = Frame::GameData::Instance();
+        data.JsonData().PlayerData.sound = !data.JsonData().PlayerData.sound;
+        data.SaveJson();
+    };
+#endif
+    return hooks;
+}
+#endif
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -50,7 +71,7 @@ int main(int argc, char** argv) {
     if (!headless) {
 #ifdef SCHOOLRUN_DESKTOP
         RegisterTypes();
-        return engine::RunDesktop(arguments);
+        return engine::RunDesktop(arguments, DesktopWiring());
 #else
         bool help = false;
         for (const std::string& a : arguments) help = help || a == "--help" || a == "-h";

@@ -14,7 +14,6 @@
 #include "engine/core/Node.h"
 #include "engine/render/Gl.h"
 #include "engine/render/GlyphAtlas.h"
-#include "engine/render/UiFont.h"
 #include "engine/render/UiPass.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
@@ -216,8 +215,9 @@ private:
     int DrawText(const Text& text, Color c, bool screenSpace) {
         const std::shared_ptr<Font>& font = text.GetFont();
         if (!font) return 0;
-        const auto* uiFont = dynamic_cast<const TrueTypeUiFont*>(font.get());
-        const TrueTypeFont* face = uiFont ? &uiFont->Face() : defaultFont.get();
+        // Labels of another kind of font (tests' fixed-advance ones) draw with the default face.
+        const auto* own = dynamic_cast<const TrueTypeFont*>(font.get());
+        const TrueTypeFont* face = own ? own : defaultFont.get();
         if (!face) return 0;
         TextLayout layout = text.Layout();
         const Node& node = text.GetNode();

@@ -119,3 +119,27 @@ TEST(Frame, NoDisplayIsOneClearErrorAndAFailure) {
 }
 
 } // namespace
+
+namespace {
+
+// M flips the save's sound switch and saves it at once; a second M flips it back.
+TEST(Keys, MTogglesTheSavedSoundSwitch) {
+    REQUIRE_DISPLAY();
+    fs::path dir = TempDir("sound-key");
+    std::ofstream(dir / "input.txt") << "3 key M\n";
+    auto soundIn = [&] {
+        std::ifstream in(dir / "data/store.json");
+        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        if (text.find("\\\"sound\\\": false") != std::string::npos) return std::string("off");
+        if (text.find("\\\"sound\\\": true") != std::string::npos) return std::string("on");
+        return std::string("missing");
+    };
+    std::string run = "--content " + TestContent().string() + " --scene Scenes/Shapes --frames 5 --data " +
+                      (dir / "data").string() + " --script " + (dir / "input.txt").string();
+    ASSERT_EQ(RunGame(run).Code, 0);
+    EXPECT_EQ(soundIn(), "off");
+    ASSERT_EQ(RunGame(run).Code, 0);
+    EXPECT_EQ(soundIn(), "on");
+}
+
+} // namespace

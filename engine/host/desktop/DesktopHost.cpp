@@ -33,7 +33,6 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Renderer.h"
 #ifdef SCHOOLRUN_RENDER_UI
-#include "engine/render/UiFont.h"
 #include "engine/ui/UiTypes.h"
 #endif
 
@@ -94,7 +93,6 @@ void RegisterEngineTypes() {
     RegisterHeadlessHostTypes();
 #ifdef SCHOOLRUN_RENDER_UI
     RegisterUiTypes();
-    RegisterUiFontLoader();
 #endif
 }
 
@@ -273,16 +271,6 @@ int DesktopHost::Run() {
     RegisterEngineTypes();
     UseOpenALBackend();
     if (hooks.BeforeScene) hooks.BeforeScene();
-    if (fs::exists(content / "Fonts", ec)) {
-        for (const auto& entry : fs::directory_iterator(content / "Fonts", ec)) {
-            if (entry.path().extension() != ".ttc" && entry.path().extension() != ".ttf" && entry.path().extension() != ".otf") continue;
-            if (auto font = Resources::Load<TrueTypeFont>("Fonts/" + entry.path().stem().string())) {
-                window->Draw.SetDefaultFont(font);
-                break;
-            }
-        }
-    }
-
     world = std::make_unique<World>();
     std::string scene = o.Scene;
     if (scene.empty()) scene = fs::exists(content / "Scenes/Main.prefab.json", ec) ? "Scenes/Main" : "Scenes/Demo";
@@ -342,8 +330,12 @@ int DesktopHost::Run() {
         }
         for (; next < script.Events.size() && script.Events[next].Frame == frame; ++next) {
             event("input", script.Events[next].Fields());
-            if (script.Events[next].What == ScriptEvent::Kind::Quit) world->Quit();
-            else window->Input->Script(script.Events[next]);
+            const ScriptEvent& e = script.Events[next];
+            // The host's own keys answer a script as they answer the keyboard.
+            bool hostKey = e.What == ScriptEvent::Kind::Key && (e.Text == "M" || e.Text == "Escape");
+            if (e.What == ScriptEvent::Kind::Quit || (hostKey && e.Text == "Escape")) world->Quit();
+            else if (hostKey && window->ToggleSound) window->ToggleSound();
+            if (!hostKey && e.What != ScriptEvent::Kind::Quit) window->Input->Script(e);
         }
         auto [fw, fh] = layout();
         double now = glfwGetTime();
