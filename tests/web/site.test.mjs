@@ -94,6 +94,9 @@ describe("the browser build", () => {
     for (let i = 1; i <= 8; i++) await page.mouse.move(x, y - (box.height * 0.3 * i) / 8);
     await page.mouse.up();
     await waitBusStarted(page, "Up");
+    // A scene with sound has its audio running after the gesture (suspended before it).
+    const audio = await page.evaluate(() => Module.audioState());
+    assert.ok(audio === "none" || audio === "running", `audio is ${audio} after a drag`);
     assert.deepEqual(errors, []);
     await context.close();
   });

@@ -29,7 +29,6 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Renderer.h"
 #ifdef SCHOOLRUN_RENDER_UI
-#include "engine/render/UiFont.h"
 #include "engine/ui/UiTypes.h"
 #endif
 
@@ -56,7 +55,6 @@ void RegisterEngineTypes() {
     RegisterHeadlessHostTypes();
 #ifdef SCHOOLRUN_RENDER_UI
     RegisterUiTypes();
-    RegisterUiFontLoader();
 #endif
 }
 
@@ -155,6 +153,7 @@ void WebHost::Run() {
     }
     if (!stopped) Event("graphics", Json{{"renderer", "WebGL 2"}});
     UseOpenALBackend();
+    web::UnlockAudioOnGesture();
     started = !stopped && Begin();
     lastTime = emscripten_get_now();
     emscripten_set_main_loop_arg(&WebHost::FrameThunk, this, 0, 1);
@@ -189,15 +188,6 @@ bool WebHost::Begin() {
     TrueTypeFont::SetPreferredFace("CJK SC");
     RegisterEngineTypes();
     for (auto& hook : beforeScene) hook();
-    const fs::path fonts = fs::path(options.Content) / "Fonts";
-    for (const auto& entry : fs::directory_iterator(fonts, ec)) {
-        const fs::path ext = entry.path().extension();
-        if (ext != ".ttc" && ext != ".ttf" && ext != ".otf") continue;
-        if (auto font = Resources::Load<TrueTypeFont>("Fonts/" + entry.path().stem().string())) {
-            backend->Draw.SetDefaultFont(font);
-            break;
-        }
-    }
 
     world = std::make_unique<World>();
     backend->Layout = std::make_unique<WindowInput>(*world);

@@ -42,9 +42,37 @@ EM_JS(int, schoolrun_restore_storage, (const char* path), {
     }
 });
 
+// Browsers start Web Audio suspended until a gesture. Chrome counts touchend, not
+// touchstart, as one, so every kind of gesture resumes the OpenAL contexts.
+EM_JS(void, schoolrun_unlock_audio_on_gesture, (), {
+    var contexts = function() {
+        var list = [];
+        if (typeof AL !== "undefined" && AL.contexts) {
+            for (var id in AL.contexts) {
+                if (AL.contexts[id] && AL.contexts[id].audioCtx) list.push(AL.contexts[id].audioCtx);
+            }
+        }
+        return list;
+    };
+    var resume = function() {
+        contexts().forEach(function(audio) {
+            if (audio.state === "suspended") audio.resume();
+        });
+    };
+    ["pointerdown", "pointerup", "touchend", "mousedown", "keydown"].forEach(function(name) {
+        window.addEventListener(name, resume, true);
+    });
+    Module["audioState"] = function() {
+        var list = contexts();
+        return list.length ? list[0].state : "none";
+    };
+});
+
 } // namespace
 
 namespace engine::web {
+
+void UnlockAudioOnGesture() { schoolrun_unlock_audio_on_gesture(); }
 
 void PostEvent(std::string_view jsonLine) { schoolrun_post_event(std::string(jsonLine).c_str()); }
 

@@ -25,6 +25,9 @@ Vec2 CanvasOrigin();
 // Sets the canvas's drawing buffer.
 void SetCanvasPixels(int width, int height);
 
+// Sound starts with the first touch, click or key (Module.audioState() tells the page).
+void UnlockAudioOnGesture();
+
 // Writes what an earlier visit saved back into `folder` (of the in-memory file system); false
 // when the browser keeps no storage for the page.
 bool RestoreStorage(const std::string& folder);
