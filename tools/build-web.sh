@@ -17,20 +17,33 @@ NODE_PATH=$(dirname "$(dirname "$acorn")")
 
 build=build/web
 site=$build/site
-staged=$build/content
+staged=$build/site-content
 font=${SCHOOLRUN_CJK_FONT:-/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc}
 face=${SCHOOLRUN_CJK_FACE:-2} # Noto Sans CJK SC in Debian's collection
 
 start=$(date +%s)
 cmake --preset web >/dev/null
 cmake --build --preset web -j "${SCHOOLRUN_JOBS:-$(nproc)}"
+# The content as the native build gathers it (the source content plus what the build makes,
+# such as the synthesised sounds), from a small native build of just those targets: the
+# generators must run on this machine, not in the browser.
+native=build/web-native
+gathered=content
+cmake -S . -B "$native" -G Ninja -DCMAKE_BUILD_TYPE=Release -DSCHOOLRUN_TESTS=OFF -DSCHOOLRUN_BENCH=OFF >/dev/null
+for target in schoolrun_content schoolrun_sounds; do
+  if ninja -C "$native" -t query "$target" >/dev/null 2>&1; then
+    cmake --build "$native" --target "$target" -j "${SCHOOLRUN_JOBS:-$(nproc)}" >/dev/null
+    gathered=$native/content
+  fi
+done
 
 # The content, with the display font cut down to the characters the game can show: every
 # character of the content's JSON texts, and printable ASCII for numbers and names.
 rm -rf "$staged"
 mkdir -p "$staged/Fonts"
-cp -r content/. "$staged/"
-/usr/bin/python3 - "$staged/glyphs.txt" content <<'PY'
+cp -r "$gathered/." "$staged/"
+rm -f "$staged"/Fonts/*.ttc
+/usr/bin/python3 - "$staged/glyphs.txt" "$staged" <<'PY'
 import json, pathlib, sys
 chars = {chr(c) for c in range(0x20, 0x7f)}
 def walk(value):

@@ -9,6 +9,13 @@
 #ifdef SCHOOLRUN_WITH_GAME
 #include "app/GameWiring.h"
 #include "game/GameObservers.h"
+#if __has_include("ui/GameUI.h")
+#include "ui/GameUI.h"
+#define SCHOOLRUN_WITH_GAME_UI
+#endif
+#endif
+#ifdef SCHOOLRUN_WITH_TOOLS
+#include "tools/Autopilot.h"
 #endif
 #ifdef SCHOOLRUN_WITH_ENGINE_PHYSICS
 #include "engine/physics/PhysicsTypes.h"
@@ -23,6 +30,13 @@ void RegisterGameTypes(engine::WebHost& host) {
     host.BeforeScene([] {
 #ifdef SCHOOLRUN_WITH_GAME
         RegisterSchoolRunTypes();
+#ifdef SCHOOLRUN_WITH_GAME_UI
+        GameUI::RegisterType();
+#endif
+#ifdef SCHOOLRUN_WITH_TOOLS
+        // The main scene carries the autopilot; it stays idle unless a tool engages it.
+        tools::RegisterToolTypes();
+#endif
 #else
 #ifdef SCHOOLRUN_WITH_ENGINE_PHYSICS
         engine::RegisterPhysicsTypes();

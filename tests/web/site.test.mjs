@@ -24,8 +24,16 @@ async function scene(page) {
   return (await events(page, "start"))[0].scene;
 }
 
-// The game reports the bus setting off as a change to the Run state; the demo scene (before
-// the game's own scene exists) logs the swipe its mover received.
+// The game's scene takes swipes once its level is in play (the Game state); the demo scene
+// (before the game's own scene exists) at once.
+async function waitReady(page) {
+  if ((await scene(page)) === "Scenes/Main") {
+    await page.waitForFunction(() => window.schoolrun.events.some((e) => e.event === "state" && e.state === "Game"), null, { timeout: 30000 });
+  }
+}
+
+// The game reports the bus setting off as the change to the Run state; the demo scene logs
+// the swipe its mover received.
 async function waitBusStarted(page, direction) {
   const name = await scene(page);
   if (name === "Scenes/Main") {
@@ -87,6 +95,7 @@ describe("the browser build", () => {
   test("a mouse drag on the canvas starts the bus", async () => {
     const context = await browser.newContext({ viewport: { width: 360, height: 640 } });
     const { page, errors } = await openGame(context, server.url + "/");
+    await waitReady(page);
     const box = await canvasBox(page);
     const x = box.x + box.width / 2, y = box.y + box.height * 0.7;
     await page.mouse.move(x, y);
@@ -104,6 +113,7 @@ describe("the browser build", () => {
   test("a touch swipe reaches the swipe detector and the page neither scrolls nor zooms", async () => {
     const context = await browser.newContext({ viewport: { width: 360, height: 640 }, hasTouch: true, isMobile: true, deviceScaleFactor: 2 });
     const { page, errors } = await openGame(context, server.url + "/");
+    await waitReady(page);
     const box = await canvasBox(page);
     const cdp = await context.newCDPSession(page);
     const x = box.x + box.width * 0.3, y = box.y + box.height / 2;
@@ -118,6 +128,27 @@ describe("the browser build", () => {
     await context.close();
   });
 
+  test("a tap on a UI button presses it", async (t) => {
+    const context = await browser.newContext({ viewport: { width: 360, height: 640 }, hasTouch: true });
+    const { page, errors } = await openGame(context, server.url + "/");
+    if ((await scene(page)) !== "Scenes/Main") {
+      t.skip("the demo scene has no buttons");
+      await context.close();
+      return;
+    }
+    await waitReady(page);
+    // The restart button loads the level again.
+    const at = await page.evaluate(() => Module.ccall("schoolrun_ui_point", "string", ["string"], ["Main/Canvas/uiParents/GameUI/RefreshBtn"]));
+    assert.notEqual(at, "", "no restart button in the scene");
+    const [x, y] = at.split(",").map(Number);
+    const box = await canvasBox(page);
+    const levels = (await events(page, "level")).length;
+    await page.touchscreen.tap(box.x + x, box.y + y);
+    await page.waitForFunction((n) => window.schoolrun.events.filter((e) => e.event === "level").length > n, levels, { timeout: 15000 });
+    assert.deepEqual(errors, []);
+    await context.close();
+  });
+
   test("arrow keys and WASD steer", async () => {
     const context = await browser.newContext({ viewport: { width: 360, height: 640 } });
     const { page, errors } = await openGame(context, server.url + "/");
@@ -128,6 +159,7 @@ describe("the browser build", () => {
         await waitBusStarted(page, id);
       }
     } else {
+      await waitReady(page);
       await page.keyboard.press("ArrowUp");
       await waitBusStarted(page, "Up");
     }

@@ -29,6 +29,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Renderer.h"
 #ifdef SCHOOLRUN_RENDER_UI
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/UiTypes.h"
 #endif
 
@@ -234,6 +235,27 @@ void WebHost::Frame() {
     backend->Draw.Render(*world, backend->Width, backend->Height, backend->Layout->UiRect());
     if (++drawn == 1) Event("frame", Json{{"first", true}, {"width", backend->Width}, {"height", backend->Height}});
     if (world->QuitRequested()) Stop("quit");
+}
+
+std::optional<Vec2> WebHost::PagePointOf(const std::string& path) const {
+#ifdef SCHOOLRUN_RENDER_UI
+    if (!world || !backend->Layout) return std::nullopt;
+    const std::string first = path.substr(0, path.find('/'));
+    Node* node = world->FindNode(first);
+    if (node && first.size() < path.size()) node = node->Find(path.substr(first.size() + 1));
+    RectTransform* rect = node ? node->GetComponent<RectTransform>() : nullptr;
+    if (!rect) return std::nullopt;
+    // Corners are UI units from the UI rectangle's lower-left corner, one unit a pixel.
+    const auto corners = rect->WorldCorners();
+    const Vec3 centre = (corners[0] + corners[2]) * 0.5f;
+    const UiViewport ui = backend->Layout->UiRect();
+    const Vec2 pixels{static_cast<float>(ui.X) + centre.x, static_cast<float>(backend->Height - ui.Y) - centre.y};
+    const Vec2 css = web::CanvasCssSize();
+    return pixels * (css.x / static_cast<float>(backend->Width));
+#else
+    (void)path;
+    return std::nullopt;
+#endif
 }
 
 void WebHost::Stop(const std::string& reason, const std::string& message) {

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -46,6 +47,10 @@ public:
     // Runs right after the scene has loaded, with its world (the program's observers).
     void OnSceneLoaded(std::function<void(World&)> hook);
     World* GetWorld() const { return world.get(); }
+
+    // The centre of the UI element at a node path ("Main/Canvas/.../RefreshBtn") in CSS pixels
+    // from the canvas's top-left, where a tap would press it; none if there is no such element.
+    std::optional<Vec2> PagePointOf(const std::string& nodePath) const;
 
 private:
     static void FrameThunk(void* host);

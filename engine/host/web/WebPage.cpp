@@ -62,6 +62,27 @@ EM_JS(void, schoolrun_unlock_audio_on_gesture, (), {
     ["pointerdown", "pointerup", "touchend", "mousedown", "keydown"].forEach(function(name) {
         window.addEventListener(name, resume, true);
     });
+    // Emscripten 3.1.6's OpenAL seeks past the last buffer of the queue when the offset is at
+    // or beyond the clip's end (a looped clip's game time goes on), and throws. The same seek,
+    // with the offset kept inside the queue.
+    if (typeof AL !== "undefined") {
+        AL.sourceSeek = function(src, offset) {
+            var playing = src.state == 0x1012;
+            if (playing) AL.setSourceState(src, 0x1011);
+            var total = AL.sourceDuration(src);
+            if (total > 0 && src.bufQueue.length && src.bufQueue[0].audioBuf) {
+                offset = src.looping ? offset % total : Math.min(offset, total);
+                src.bufsProcessed = 0;
+                while (src.bufsProcessed < src.bufQueue.length - 1 && src.bufQueue[src.bufsProcessed].audioBuf &&
+                       offset > src.bufQueue[src.bufsProcessed].audioBuf.duration) {
+                    offset -= src.bufQueue[src.bufsProcessed].audioBuf.duration;
+                    src.bufsProcessed++;
+                }
+                src.bufOffset = offset;
+            }
+            if (playing) AL.setSourceState(src, 0x1012);
+        };
+    }
     Module["audioState"] = function() {
         var list = contexts();
         return list.length ? list[0].state : "none";

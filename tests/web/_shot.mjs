@@ -1,0 +1,12 @@
+import { launch, serve, openGame } from "./harness.mjs";
+const site = process.env.SITE;
+const server = await serve({ "/": [site] });
+const browser = await launch();
+const context = await browser.newContext({ viewport: { width: 360, height: 640 } });
+const { page, errors } = await openGame(context, server.url + (process.argv[2] || "/"), { waitFrame: false });
+await page.waitForTimeout(8000);
+await page.waitForTimeout(1500);
+await page.screenshot({ path: "/tmp/web-shot.png" });
+console.log(errors, JSON.stringify(await page.evaluate(() => window.schoolrun.events.filter(e => e.event !== "log").slice(0, 12))));
+console.log(JSON.stringify(await page.evaluate(() => window.schoolrun.events.filter(e => e.event === "log").slice(0, 15).map(e => e.level + " " + e.text))));
+await browser.close(); await server.close();
