@@ -9,7 +9,7 @@ import { fileURLToPath } from "node:url";
 import { launch, serve } from "../tests/web/harness.mjs";
 
 const root = resolve(dirname(fileURLToPath(import.meta.url)), "..");
-const site = resolve(root, "build/web/site");
+const site = process.env.SCHOOLRUN_WEB_SITE || resolve(root, "build/web/site");
 const bare = resolve(root, "build/web/bare");
 const runs = Number(process.argv[2] || 7);
 
