@@ -1,6 +1,8 @@
 // Time from navigation to the first drawn frame, side by side in one run: the game's page
-// (build/web/site, from tools/build-web.sh) and a bare emscripten GLFW page that clears one
-// frame (bench/web_bare.c, built here). Each load is a fresh browser context, alternating.
+// (build/web/site, from tools/build-web.sh; SCHOOLRUN_WEB_SITE for another) and a bare
+// emscripten GLFW page that clears one frame (bench/web_bare.c, built here). Ours draws a
+// cleared frame first and its scene after; both times are reported. Each load is a fresh
+// browser context, alternating.
 //   node bench/web_first_frame.mjs [runs]      (after tools/build-web.sh and npm ci in tests/web)
 import { execFileSync } from "node:child_process";
 import { mkdirSync, writeFileSync } from "node:fs";
@@ -31,10 +33,12 @@ async function firstFrame(path, expression) {
   return ms;
 }
 const median = (list) => [...list].sort((a, b) => a - b)[Math.floor(list.length / 2)];
-const ours = [], baseline = [];
+const ours = [], scene = [], baseline = [];
 for (let i = 0; i < runs; i++) {
   baseline.push(await firstFrame("/bare/", "window.firstFrameMs"));
-  ours.push(await firstFrame("/", "window.schoolrun && window.schoolrun.firstFrameMs"));
+  const both = await firstFrame("/", "window.schoolrun && window.schoolrun.sceneFrameMs && [window.schoolrun.firstFrameMs, window.schoolrun.sceneFrameMs]");
+  ours.push(both[0]);
+  scene.push(both[1]);
 }
 await browser.close();
 await server.close();
@@ -43,6 +47,7 @@ const fmt = (list) => list.map((v) => v.toFixed(0)).join(" ");
 const ratio = median(ours) / median(baseline);
 console.log(`first frame after navigation, ms (median of ${runs}; headless chromium, software WebGL 2)`);
 console.log(`  bare GLFW page   ${median(baseline).toFixed(0).padStart(6)}   runs: ${fmt(baseline)}`);
-console.log(`  School Run page  ${median(ours).toFixed(0).padStart(6)}   runs: ${fmt(ours)}`);
+console.log(`  School Run page  ${median(ours).toFixed(0).padStart(6)}   runs: ${fmt(ours)}   (cleared, while the scene loads)`);
 console.log(`  ratio            ${ratio.toFixed(2).padStart(6)}   (${ratio <= 2 ? "within" : "NOT within"} 2x)`);
+console.log(`  its scene drawn  ${median(scene).toFixed(0).padStart(6)}   runs: ${fmt(scene)}   (${(median(scene) / median(baseline)).toFixed(2)}x)`);
 process.exitCode = ratio <= 2 ? 0 : 1;

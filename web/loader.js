@@ -10,8 +10,9 @@
   const status = document.getElementById("status");
   const loading = document.getElementById("loading");
 
-  // What the game reported: every event line, parsed; the first frame's time; saves done.
-  const report = (window.schoolrun = { events: [], firstFrameMs: null, saves: 0, error: null });
+  // What the game reported: every event line, parsed; the first frames' times; saves done.
+  // firstFrameMs: the first drawn frame (cleared, while the scene loads); sceneFrameMs: the scene's first.
+  const report = (window.schoolrun = { events: [], firstFrameMs: null, sceneFrameMs: null, saves: 0, error: null });
 
   // The game is laid out for a portrait phone: the canvas takes the whole window when the
   // window is portrait and the tallest 9:16 column in the middle when it is wider.
@@ -65,6 +66,8 @@
       report.events.push(event);
       if (event.event === "frame" && report.firstFrameMs === null) {
         report.firstFrameMs = performance.now();
+      } else if (event.event === "sceneFrame") {
+        report.sceneFrameMs = performance.now();
         loading.style.display = "none";
       } else if (event.event !== "log") {
         console.info("game " + text);

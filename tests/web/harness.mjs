@@ -81,7 +81,7 @@ export async function openGame(context, url, { waitFrame = true } = {}) {
   page.on("pageerror", (e) => errors.push(String(e)));
   if (process.env.SHOW_CONSOLE) page.on("console", (m) => console.log("console:", m.type(), m.text().slice(0, 200)));
   await page.goto(url);
-  if (waitFrame) await page.waitForFunction(() => window.schoolrun && window.schoolrun.firstFrameMs !== null, null, { timeout: 60000 });
+  if (waitFrame) await page.waitForFunction(() => window.schoolrun && window.schoolrun.sceneFrameMs !== null, null, { timeout: 60000 });
   return { page, errors };
 }
 

@@ -171,7 +171,7 @@ describe("the browser build", () => {
     const context = await browser.newContext({ viewport: { width: 400, height: 800 }, deviceScaleFactor: 2 });
     const { page } = await openGame(context, server.url + "/");
     assert.deepEqual(await canvasBox(page), { x: 0, y: 0, width: 400, height: 800 });
-    const first = (await events(page, "frame"))[0];
+    const first = (await events(page, "sceneFrame"))[0];
     assert.deepEqual([first.width, first.height], [800, 1600]);
     await page.setViewportSize({ width: 1280, height: 720 });
     await page.waitForFunction(() => window.schoolrun.events.some((e) => e.event === "resize" && e.height === 1440));
@@ -201,7 +201,7 @@ describe("the browser build", () => {
     assert.match(before.text, /^\{\n {4}"/);
     assert.ok(before.text.endsWith("}\n"));
     await page.reload();
-    await page.waitForFunction(() => window.schoolrun && window.schoolrun.firstFrameMs !== null, null, { timeout: 60000 });
+    await page.waitForFunction(() => window.schoolrun && window.schoolrun.sceneFrameMs !== null, null, { timeout: 60000 });
     const afterReload = await read();
     assert.deepEqual(afterReload, before);
     assert.equal((await events(page, "storage"))[0].state, "ready");

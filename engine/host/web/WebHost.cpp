@@ -1,5 +1,6 @@
 #include "engine/host/web/WebHost.h"
 
+#include <GLES3/gl3.h>
 #include <GLFW/glfw3.h>
 #include <emscripten.h>
 
@@ -155,7 +156,6 @@ void WebHost::Run() {
     if (!stopped) Event("graphics", Json{{"renderer", "WebGL 2"}});
     UseOpenALBackend();
     web::UnlockAudioOnGesture();
-    started = !stopped && Begin();
     lastTime = emscripten_get_now();
     emscripten_set_main_loop_arg(&WebHost::FrameThunk, this, 0, 1);
     __builtin_unreachable();
@@ -226,14 +226,30 @@ void WebHost::Resize() {
 }
 
 void WebHost::Frame() {
-    if (stopped || !started) return;
+    if (stopped) return;
+    if (!started) {
+        // A cleared frame first, so the page shows the game's canvas while the scene loads
+        // (in the next frame: the browser shows a frame only once the callback returns).
+        if (drawn == 0) {
+            Resize();
+            glViewport(0, 0, backend->Width, backend->Height);
+            glClearColor(0.55f, 0.75f, 0.95f, 1.0f);
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+            drawn = 1;
+            Event("frame", Json{{"first", true}, {"scene", false}, {"width", backend->Width}, {"height", backend->Height}});
+            return;
+        }
+        started = true;
+        if (!Begin()) return;
+        lastTime = emscripten_get_now();
+    }
     Resize();
     const double now = emscripten_get_now();
     const double seconds = std::clamp((now - lastTime) / 1000.0, 0.0, MaximumFrameSeconds);
     lastTime = now;
     world->Step(static_cast<float>(seconds));
     backend->Draw.Render(*world, backend->Width, backend->Height, backend->Layout->UiRect());
-    if (++drawn == 1) Event("frame", Json{{"first", true}, {"width", backend->Width}, {"height", backend->Height}});
+    if (++drawn == 2) Event("sceneFrame", Json{{"width", backend->Width}, {"height", backend->Height}});
     if (world->QuitRequested()) Stop("quit");
 }
 

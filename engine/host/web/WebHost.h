@@ -2,7 +2,8 @@
 // The browser host: the page's canvas with a WebGL 2 context, the browser's frame callback as
 // the loop, browser input, Web Audio through OpenAL, and the save folder kept in IndexedDB.
 // It reports to the page as JSON lines ({"frame", "time", "event", ...}), like the headless
-// host's event log: "start", "storage", "frame" (the first drawn), "log", "end", and whatever
+// host's event log: "graphics", "frame" (the first drawn: cleared, before the scene loads),
+// "storage", "start", "resize", "sceneFrame" (the scene's first), "log", "end", and whatever
 // the program adds (the game's state changes).
 
 #include <cstdint>
@@ -35,8 +36,8 @@ public:
     WebHost(const WebHost&) = delete;
     WebHost& operator=(const WebHost&) = delete;
 
-    // Reads the saves back from the browser's storage, loads the scene, and hands the loop to
-    // the browser; does not return.
+    // Starts the graphics and hands the loop to the browser; does not return. The first frame
+    // is a cleared one; the second reads the saves back, loads the scene and draws it.
     [[noreturn]] void Run();
 
     static WebHost* Running();
