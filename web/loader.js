@@ -42,6 +42,41 @@
     status.textContent = text;
   }
 
+  // Bytes so far and expected, of the content package and of the program's wasm.
+  const downloads = { content: [0, 0], wasm: [0, 0] };
+  function downloaded(part, loaded, total) {
+    downloads[part] = [loaded, total];
+    const sum = (i) => downloads.content[i] + downloads.wasm[i];
+    // A server that sends no length leaves only the count of bytes to show.
+    if (downloads.wasm[1] === 0) status.textContent = "Loading… " + Math.round(sum(0) / 1024) + " KB";
+    else progress(sum(0) / sum(1), "Loading… " + Math.round((100 * sum(0)) / sum(1)) + "%");
+  }
+
+  // The wasm compiles while it downloads; a second branch of the stream counts the bytes.
+  function instantiateWasm(imports, receive) {
+    fetch("schoolrun.wasm", { credentials: "same-origin" })
+      .then((response) => {
+        if (!response.ok) throw new Error("Could not load schoolrun.wasm (" + response.status + "). Check the connection and reload.");
+        const total = Number(response.headers.get("Content-Length")) || 0;
+        const [counted, compiled] = response.body.tee();
+        const reader = counted.getReader();
+        let loaded = 0;
+        const count = () =>
+          reader.read().then(({ done, value }) => {
+            if (done) return;
+            loaded += value.length;
+            downloaded("wasm", loaded, total && Math.max(total, loaded));
+            return count();
+          });
+        count();
+        const streamed = new Response(compiled, { headers: { "Content-Type": "application/wasm" } });
+        return WebAssembly.instantiateStreaming(streamed, imports);
+      })
+      .then((result) => receive(result.instance, result.module))
+      .catch((e) => showError(e.message || String(e)));
+    return {};
+  }
+
   window.addEventListener("error", (e) => showError(e.message || "a script failed to load"));
   window.addEventListener("unhandledrejection", (e) => showError(e.reason && e.reason.message ? e.reason.message : String(e.reason)));
   canvas.addEventListener("webglcontextlost", () => showError("The browser took the graphics away. Reload the page to go on."));
@@ -54,11 +89,15 @@
     arguments: args,
     print: (text) => console.info(text),
     printErr: (text) => console.warn(text),
-    // Emscripten's loaders say "Downloading data... (3/10)" while the content comes in.
+    instantiateWasm,
+    // The content package says "Downloading data... (3/10)" while it comes in.
     setStatus(text) {
       const m = /\((\d+(?:\.\d+)?)\/(\d+(?:\.\d+)?)\)/.exec(text || "");
-      if (m) progress(Number(m[1]) / Number(m[2]), "Loading… " + Math.round((100 * m[1]) / m[2]) + "%");
-      else if (text) progress(1, "Starting…");
+      if (m) downloaded("content", Number(m[1]), Number(m[2]));
+    },
+    onRuntimeInitialized() {
+      report.runtimeMs = performance.now();
+      progress(1, "Starting…");
     },
     onGameEvent(text) {
       const event = JSON.parse(text);
@@ -74,9 +113,6 @@
       }
     },
     onGameError: showError,
-    onRuntimeInitialized() {
-      report.runtimeMs = performance.now();
-    },
     onStoreSaved() {
       report.saves += 1;
     },

@@ -35,7 +35,11 @@ export async function serve(roots) {
     for (const folder of [].concat(roots[prefix])) {
       try {
         const body = await readFile(join(folder, relative));
-        response.writeHead(200, { "Content-Type": types[extname(relative)] || "application/octet-stream", "Cache-Control": "no-store" });
+        response.writeHead(200, {
+          "Content-Type": types[extname(relative)] || "application/octet-stream",
+          "Content-Length": body.length,
+          "Cache-Control": "no-store",
+        });
         response.end(body);
         return;
       } catch {}

@@ -218,6 +218,32 @@ describe("the browser build", () => {
     }
   });
 
+  test("loading shows its progress", async () => {
+    const context = await browser.newContext();
+    const page = await context.newPage();
+    // Every text the status line shows, from the start.
+    await page.addInitScript(() => {
+      window.statusTexts = [];
+      document.addEventListener("DOMContentLoaded", () => {
+        const status = document.getElementById("status");
+        new MutationObserver(() => window.statusTexts.push(status.textContent)).observe(status, { childList: true, characterData: true, subtree: true });
+      });
+    });
+    const cdp = await context.newCDPSession(page);
+    await cdp.send("Network.enable");
+    await cdp.send("Network.emulateNetworkConditions", { offline: false, latency: 20, downloadThroughput: 1500000, uploadThroughput: 1500000 });
+    await page.goto(server.url + "/");
+    await page.waitForFunction(() => window.schoolrun && window.schoolrun.sceneFrameMs !== null, null, { timeout: 60000 });
+    const percents = (await page.evaluate(() => window.statusTexts))
+      .map((s) => /(\d+)%/.exec(s))
+      .filter(Boolean)
+      .map((m) => Number(m[1]));
+    assert.ok(percents.some((p) => p > 0 && p < 100), `percentages shown: ${percents.join(" ")}`);
+    assert.deepEqual(percents, [...percents].sort((a, b) => a - b), "progress never goes back");
+    assert.equal(await page.locator("#loading").isVisible(), false);
+    await context.close();
+  });
+
   test("a failed load is shown on the page", async () => {
     const context = await browser.newContext();
     const { page } = await openGame(context, server.url + "/broken/", { waitFrame: false });
