@@ -1,53 +1,43 @@
-// The schoolrun program: registers the component types of every room, picks a host and hands
-// it the command line.
+// The schoolrun program: picks a host and hands it the command line.
 
 #include <cstdio>
 #include <string>
 #include <vector>
 
+#include "app/GameWiring.h"
+#include "app/ScriptInput.h"
 #include "engine/host/headless/HeadlessHost.h"
 #include "engine/host/headless/HostOptions.h"
 #ifdef SCHOOLRUN_DESKTOP
 #include "engine/host/desktop/DesktopHost.h"
 #endif
-#ifdef SCHOOLRUN_WITH_SCHOOLRUN_DATA
 #include "data/GameData.h"
-#endif
-
-#ifdef SCHOOLRUN_WITH_ENGINE_PHYSICS
-#include "engine/physics/PhysicsTypes.h"
-#endif
-#ifdef SCHOOLRUN_WITH_ENGINE_ANIM
-#include "engine/anim/AnimationTypes.h"
-#endif
-#ifdef SCHOOLRUN_WITH_ENGINE_INPUT
-#include "engine/input/InputTypes.h"
-#endif
-#ifdef SCHOOLRUN_WITH_ENGINE_RENDER_MODEL
-#include "engine/render/MeshRenderer.h"
-#endif
 
 namespace {
 
-void RegisterTypes() {
-#ifdef SCHOOLRUN_WITH_ENGINE_PHYSICS
-    engine::RegisterPhysicsTypes();
-#endif
-#ifdef SCHOOLRUN_WITH_ENGINE_ANIM
-    engine::RegisterAnimationTypes();
-#endif
-#ifdef SCHOOLRUN_WITH_ENGINE_INPUT
-    engine::RegisterInputTypes();
-#endif
-#ifdef SCHOOLRUN_WITH_ENGINE_RENDER_MODEL
-    engine::RegisterRenderTypes();
-#endif
+int RunGameHeadless(const std::vector<std::string>& arguments) {
+    std::string error;
+    auto options = engine::ParseHostOptions(arguments, error);
+    if (!options) {
+        std::fprintf(stderr, "schoolrun: %s\n", error.c_str());
+        return 2;
+    }
+    if (options->Help) {
+        std::fputs(engine::HostUsage().c_str(), stdout);
+        return 0;
+    }
+    RegisterSchoolRunTypes();
+    InstallScriptInput();
+    engine::HeadlessHost host(std::move(*options));
+    WireGameEvents(host);
+    const int code = host.Run();
+    UnwireGameEvents();
+    return code;
 }
 
 #ifdef SCHOOLRUN_DESKTOP
 engine::DesktopHooks DesktopWiring() {
     engine::DesktopHooks hooks;
-#ifdef SCHOOLRUN_WITH_SCHOOLRUN_DATA
     // The save is read before the scene, so that M flips the stored switch even in a scene
     // whose boot does not read it (the game's boot reads the same document again).
     hooks.BeforeScene = [] { Frame::GameData::Instance().ReadJson(); };
@@ -57,7 +47,6 @@ engine::DesktopHooks DesktopWiring() {
         data.JsonData().PlayerData.sound = !data.JsonData().PlayerData.sound;
         data.SaveJson();
     };
-#endif
     return hooks;
 }
 #endif
@@ -70,7 +59,7 @@ int main(int argc, char** argv) {
     for (const std::string& a : arguments) headless = headless || a == "--headless";
     if (!headless) {
 #ifdef SCHOOLRUN_DESKTOP
-        RegisterTypes();
+        RegisterSchoolRunTypes();
         return engine::RunDesktop(arguments, DesktopWiring());
 #else
         bool help = false;
@@ -81,6 +70,5 @@ int main(int argc, char** argv) {
         }
 #endif
     }
-    RegisterTypes();
-    return engine::RunHeadless(arguments);
+    return RunGameHeadless(arguments);
 }

@@ -23,30 +23,47 @@ if [ -z "${DISPLAY:-}" ]; then
   exec xvfb-run -a -s "-screen 0 1280x720x24" "$0" "$@"
 fi
 
-# Nanoseconds from launch to the program's "first-frame" line.
-first_frame() {
-  local start end
+# Microseconds from launch to each of the program's "first-frame" and "first-scene-frame"
+# lines (the bare window prints only the first).
+frame_times() {
+  local start lines
   start=$(date +%s%N)
-  end=$(SCHOOLRUN_FIRST_FRAME=1 "$@" 2>&1 >/dev/null | sed -n 's/^first-frame //p' | head -n 1)
-  echo $(( (end - start) / 1000 ))
+  lines=$(SCHOOLRUN_FIRST_FRAME=1 "$@" 2>&1 >/dev/null | grep '^first-' || true)
+  local out=()
+  for what in first-frame first-scene-frame; do
+    local at
+    at=$(printf '%s\n' "$lines" | sed -n "s/^$what //p" | head -n 1)
+    if [ -n "$at" ]; then out+=($(( (at - start) / 1000 ))); else out+=(0); fi
+  done
+  echo "${out[@]}"
 }
 median() { sort -n | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}'; }
 
-bare_times=() game_times=()
+bare_times=() game_times=() scene_times=()
 for _ in $(seq "$runs"); do
   # Alternate the two so that both see the same machine load.
-  bare_times+=("$(first_frame "$bare")")
-  game_times+=("$(first_frame "$game" --quiet --content "$content" --scene "$scene" --frames 1)")
+  read -r t_bare _ < <(frame_times "$bare")
+  bare_times+=("$t_bare")
+  read -r t_first t_scene < <(frame_times "$game" --quiet --content "$content" --scene "$scene" --frames 1)
+  game_times+=("$t_first")
+  scene_times+=("$t_scene")
 done
 bare_us=$(printf '%s\n' "${bare_times[@]}" | median)
 game_us=$(printf '%s\n' "${game_times[@]}" | median)
+scene_us=$(printf '%s\n' "${scene_times[@]}" | median)
 ratio=$(awk -v g="$game_us" -v b="$bare_us" 'BEGIN {printf "%.2f", g / b}')
 echo "first presented frame (median of $runs): bare window $((bare_us / 1000)) ms, schoolrun $((game_us / 1000)) ms, ratio $ratio"
+echo "first frame of the scene (content loaded, renderer ready): schoolrun $((scene_us / 1000)) ms"
 
 # CPU per frame: the difference between a long and a one-frame run takes start-up out.
-cpu() { /usr/bin/time -f "%U %S" "$@" 2>&1 >/dev/null | tail -n 1 | awk '{print $1 + $2}'; }
-long=$(cpu "$game" --quiet --content "$content" --scene "$scene" --size 540x960 --frames "$frames")
-short=$(cpu "$game" --quiet --content "$content" --scene "$scene" --size 540x960 --frames 1)
-awk -v l="$long" -v s="$short" -v f="$frames" -v sc="$scene" \
-  'BEGIN {printf "CPU per frame of %s at 540x960 (llvmpipe, %d frames): %.2f ms\n", sc, f, (l - s) * 1000 / (f - 1)}'
+# llvmpipe rasterises on one thread per core; its threads' waiting counts as CPU time too,
+# so the figure is given with the default threads and with one.
+for threads in default 1; do
+  env=()
+  [ "$threads" = default ] || env=(LP_NUM_THREADS="$threads")
+  long=$(env "${env[@]}" /usr/bin/time -f "%U %S" "$game" --quiet --content "$content" --scene "$scene" --size 540x960 --frames "$frames" 2>&1 >/dev/null | tail -n 1 | awk '{print $1 + $2}')
+  short=$(env "${env[@]}" /usr/bin/time -f "%U %S" "$game" --quiet --content "$content" --scene "$scene" --size 540x960 --frames 1 2>&1 >/dev/null | tail -n 1 | awk '{print $1 + $2}')
+  awk -v l="$long" -v s="$short" -v f="$frames" -v sc="$scene" -v t="$threads" \
+    'BEGIN {printf "CPU per frame of %s at 540x960 (llvmpipe, %s threads, %d frames): %.2f ms\n", sc, t, f, (l - s) * 1000 / (f - 1)}'
+done
 awk -v r="$ratio" 'BEGIN {exit !(r <= 1.5)}' || { echo "startup: schoolrun is more than 1.5x the bare window" >&2; exit 1; }

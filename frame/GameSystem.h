@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "engine/core/Random.h"
 
 namespace engine {
+class Animator;
 class ParticleSystem;
 }
 
@@ -91,6 +93,17 @@ public:
     // --- Localisation (defined in data/Localisation.cpp) ---
     // Chooses the save's language from the device's and posts "ChangeLanguage" (first run only).
     static void AdaptLanguage();
+
+    // --- Animation states (defined in game/GameSystemAnimation.cpp) ---
+    // The state name of the last switch carried out, shared by every controller of the game.
+    static inline std::optional<std::string> LastState;
+    // Clears every parameter of `states` and sets `State` (only clears with `Stop`); a repeat
+    // of the last name anywhere costs nothing unless `reset`.
+    static void ChangeAnima(engine::Animator* animator, const std::string& State, const std::vector<std::string>& states,
+                            bool reset, bool Stop);
+    // The named clip's length over the square of layer 0's state speed; 0 when no clip has it.
+    static float GetAnimatorLength(const engine::Animator* animator, const std::string& name);
+    // --- end of animation states ---
 
 private:
     static std::vector<int> Draw(engine::RandomGenerator& rm, int length, int min, int max, bool Repeat);

@@ -62,6 +62,7 @@ void MessageCenter::message() {
             m_messages[keptEnd++] = std::move(entry);
             continue;
         }
+        if (DeliveryObserver) DeliveryObserver(*entry);
         for (size_t i = 0; i < m_handles.size();) {
             if (!*m_handles[i].Life) {
                 m_handles.erase(m_handles.begin() + static_cast<std::ptrdiff_t>(i));

@@ -4,6 +4,7 @@
 // order. Messages posted during a delivery wait for the next step; a message with `time`
 // above 0 counts its time down first and goes out one step after it reaches 0.
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -27,6 +28,9 @@ public:
     void remove_handle(IMessage* message);
     // Accepted messages of this type still held (pending ones are not counted).
     int get_message_num(std::string_view type) const;
+
+    // Sees each message as it goes out, before its receivers do (the headless event log).
+    static inline std::function<void(const s_message&)> DeliveryObserver;
 
     // The per-frame step: accept, then deliver.
     void handle_message();

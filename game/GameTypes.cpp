@@ -1,7 +1,12 @@
 #include "game/GameTypes.h"
 
 #include "engine/content/ComponentRegistry.h"
+#include "game/AniEventManager.h"
+#include "game/CarControl.h"
 #include "game/GameConfig.h"
+#include "game/GameControl.h"
+#include "game/GameManager.h"
+#include "game/StudentControl.h"
 
 void GameConfig::RegisterType() {
     engine::ComponentRegistry::Register<GameConfig>("GameConfig")
@@ -11,4 +16,13 @@ void GameConfig::RegisterType() {
         .Field("LevelRemainDis", &GameConfig::LevelRemainDis);
 }
 
-void RegisterGameTypes() { GameConfig::RegisterType(); }
+void AniEventManager::RegisterType() { engine::ComponentRegistry::Register<AniEventManager>("AniEventManager"); }
+
+void RegisterGameTypes() {
+    GameConfig::RegisterType();
+    GameManager::RegisterType();
+    GameControl::RegisterType();
+    CarControl::RegisterType();
+    StudentControl::RegisterType();
+    AniEventManager::RegisterType();
+}

@@ -27,6 +27,8 @@ constexpr int ShadowSize = 1024;
 // Shadows are drawn for this far around the camera's point of interest.
 constexpr float ShadowReach = 60;
 
+// Lighting is per vertex (the shapes are flat-sided and small); only the shadow is looked up
+// per fragment, with one filtered comparison (the linear filter blends four texels).
 const char* LitVertex = R"(#version 300 es
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
@@ -34,11 +36,12 @@ uniform mat4 uModel;
 uniform mat3 uNormalMatrix;
 uniform mat4 uViewProjection;
 uniform mat4 uLightViewProjection;
-out vec3 vNormal;
+uniform vec3 uToLight;
+out float vDiffuse;
 out vec4 vLightSpace;
 void main() {
     vec4 world = uModel * vec4(aPosition, 1.0);
-    vNormal = uNormalMatrix * aNormal;
+    vDiffuse = max(dot(normalize(uNormalMatrix * aNormal), uToLight), 0.0);
     vLightSpace = uLightViewProjection * world;
     gl_Position = uViewProjection * world;
 }
@@ -48,32 +51,20 @@ const char* LitFragment = R"(#version 300 es
 precision highp float;
 precision highp sampler2DShadow;
 uniform vec4 uColor;
-uniform vec3 uToLight;
 uniform vec3 uLightColor;
 uniform vec3 uAmbient;
 uniform int uShadows;
 uniform sampler2DShadow uShadowMap;
-in vec3 vNormal;
+in float vDiffuse;
 in vec4 vLightSpace;
 out vec4 fragColor;
-float Lit(float slope) {
-    vec3 p = vLightSpace.xyz / vLightSpace.w * 0.5 + 0.5;
-    if (uShadows == 0 || any(lessThan(p, vec3(0.0))) || any(greaterThan(p, vec3(1.0)))) return 1.0;
-    float bias = mix(0.0015, 0.004, slope);
-    vec2 texel = vec2(1.0 / float(textureSize(uShadowMap, 0).x));
-    float sum = 0.0;
-    for (int x = -1; x <= 1; x += 2)
-        for (int y = -1; y <= 1; y += 2)
-            sum += texture(uShadowMap, vec3(p.xy + vec2(x, y) * texel * 0.75, p.z - bias));
-    return sum * 0.25;
-}
 void main() {
-    vec3 n = normalize(vNormal);
-    float facing = dot(n, uToLight);
-    float diffuse = max(facing, 0.0);
-    float lit = diffuse > 0.0 ? Lit(1.0 - diffuse) : 1.0;
-    vec3 rgb = uColor.rgb * (uAmbient + uLightColor * diffuse * lit);
-    fragColor = vec4(rgb, uColor.a);
+    float lit = 1.0;
+    vec3 p = vLightSpace.xyz / vLightSpace.w * 0.5 + 0.5;
+    if (uShadows != 0 && vDiffuse > 0.0 && all(greaterThan(p, vec3(0.0))) && all(lessThan(p, vec3(1.0)))) {
+        lit = texture(uShadowMap, vec3(p.xy, p.z - mix(0.004, 0.0015, vDiffuse)));
+    }
+    fragColor = vec4(uColor.rgb * (uAmbient + uLightColor * vDiffuse * lit), uColor.a);
 }
 )";
 
@@ -289,6 +280,14 @@ void Renderer::Render(World& world, int width, int height, UiViewport uiViewport
         focus = eye.Position() + eye.Forward() * std::min(ShadowReach * 0.5f, camera->FarClipPlane);
     }
 
+    // Front to back: nearer shapes fill the depth buffer first and hide the fragments behind.
+    if (camera) {
+        Vec3 eye = camera->GetNode().Position();
+        auto distance = [&](const DrawnMesh& d) { return glm::length(Vec3(d.Model[3]) - eye); };
+        std::stable_sort(meshes.begin(), meshes.end(),
+                         [&](const DrawnMesh& a, const DrawnMesh& b) { return distance(a) < distance(b); });
+    }
+
     // Shadow pass: an orthographic light view around what the camera looks at.
     Vec3 toLight(0, 1, 0);
     Mat4 lightViewProjection(1);
@@ -325,6 +324,9 @@ void Renderer::Render(World& world, int width, int height, UiViewport uiViewport
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glDisable(GL_CULL_FACE);
+    // The shapes wind counter-clockwise around their outward normals in the world's
+    // left-handed frame, which the projection shows clockwise on screen.
+    glFrontFace(GL_CW);
     glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);
 
@@ -373,6 +375,8 @@ void Renderer::Render(World& world, int width, int height, UiViewport uiViewport
         GLint model = glGetUniformLocation(gpu->Lit, "uModel");
         GLint normalMatrix = glGetUniformLocation(gpu->Lit, "uNormalMatrix");
         GLint colour = glGetUniformLocation(gpu->Lit, "uColor");
+        glEnable(GL_CULL_FACE);
+        glCullFace(GL_BACK);
         for (const DrawnMesh& d : meshes) {
             const Gpu::Mesh& m = gpu->Meshes[static_cast<size_t>(d.Renderer->Shape)];
             glm::mat3 normal = glm::transpose(glm::inverse(glm::mat3(d.Model)));
@@ -380,10 +384,17 @@ void Renderer::Render(World& world, int width, int height, UiViewport uiViewport
             glUniformMatrix4fv(model, 1, GL_FALSE, glm::value_ptr(d.Model));
             glUniformMatrix3fv(normalMatrix, 1, GL_FALSE, glm::value_ptr(normal));
             glUniform4f(colour, c.R, c.G, c.B, c.A);
+            // A mirrored node turns its faces inside out; planes are seen from both sides.
+            bool mirrored = glm::determinant(glm::mat3(d.Model)) < 0;
+            glFrontFace(mirrored ? GL_CCW : GL_CW);
+            if (d.Renderer->Shape == MeshShape::Plane) glDisable(GL_CULL_FACE);
             glBindVertexArray(m.Vao);
             glDrawElements(GL_TRIANGLES, m.Count, GL_UNSIGNED_INT, nullptr);
+            if (d.Renderer->Shape == MeshShape::Plane) glEnable(GL_CULL_FACE);
             ++stats.Meshes;
         }
+        glDisable(GL_CULL_FACE);
+        glFrontFace(GL_CW);
 
         // Particles: blended billboards that do not write depth.
         std::vector<ParticleVertexData>& v = gpu->ParticleVertices;

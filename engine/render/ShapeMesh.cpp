@@ -1,6 +1,7 @@
 #include "engine/render/ShapeMesh.h"
 
 #include <cmath>
+#include <utility>
 #include <numbers>
 
 namespace engine {
@@ -118,9 +119,19 @@ ShapeMesh Cone() {
     return m;
 }
 
-} // namespace
+// Every triangle turns counter-clockwise around its outward normal (right-handed), so that
+// back faces can be culled whichever way a shape was built.
+void OrientOutwards(ShapeMesh& m) {
+    for (size_t i = 0; i + 2 < m.Indices.size(); i += 3) {
+        const MeshVertex& a = m.Vertices[m.Indices[i]];
+        const MeshVertex& b = m.Vertices[m.Indices[i + 1]];
+        const MeshVertex& c = m.Vertices[m.Indices[i + 2]];
+        Vec3 face = glm::cross(b.Position - a.Position, c.Position - a.Position);
+        if (glm::dot(face, a.Normal + b.Normal + c.Normal) < 0) std::swap(m.Indices[i + 1], m.Indices[i + 2]);
+    }
+}
 
-ShapeMesh BuildShapeMesh(MeshShape shape) {
+ShapeMesh Build(MeshShape shape) {
     switch (shape) {
     case MeshShape::Box: return Box();
     case MeshShape::Sphere: return Sphere();
@@ -130,6 +141,14 @@ ShapeMesh BuildShapeMesh(MeshShape shape) {
     case MeshShape::Cone: return Cone();
     }
     return Box();
+}
+
+} // namespace
+
+ShapeMesh BuildShapeMesh(MeshShape shape) {
+    ShapeMesh m = Build(shape);
+    OrientOutwards(m);
+    return m;
 }
 
 } // namespace engine

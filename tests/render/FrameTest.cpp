@@ -31,7 +31,7 @@ Vec2 OnScreen(Vec3 world) {
 bool Yellow(Color c) { return c.R > 0.75f && c.G > 0.6f && c.B < 0.3f; }
 
 std::string Shapes(int frames, const fs::path& shot) {
-    return "--content " + TestContent().string() + " --scene Scenes/Shapes --dt 0.02 --frames " + std::to_string(frames) +
+    return "--quiet --content " + TestContent().string() + " --scene Scenes/Shapes --dt 0.02 --frames " + std::to_string(frames) +
            " --screenshot " + shot.string();
 }
 
@@ -134,7 +134,7 @@ TEST(Keys, MTogglesTheSavedSoundSwitch) {
         if (text.find("\\\"sound\\\": true") != std::string::npos) return std::string("on");
         return std::string("missing");
     };
-    std::string run = "--content " + TestContent().string() + " --scene Scenes/Shapes --frames 5 --data " +
+    std::string run = "--quiet --content " + TestContent().string() + " --scene Scenes/Shapes --frames 5 --data " +
                       (dir / "data").string() + " --script " + (dir / "input.txt").string();
     ASSERT_EQ(RunGame(run).Code, 0);
     EXPECT_EQ(soundIn(), "off");

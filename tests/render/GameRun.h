@@ -41,16 +41,21 @@ inline bool HaveDisplay() { return std::getenv("DISPLAY") && *std::getenv("DISPL
 struct GameRun {
     int Code = -1;
     double Seconds = 0;
+    std::string Output; // standard output and error
 };
 
 // `schoolrun ARGS` with a window; environment assignments ("ALSOFT_CONF=...") go in front.
 inline GameRun RunGame(const std::string& args, const std::string& environment = "") {
-    std::string command = environment + " " + Program().string() + " --quiet " + args + " 2>&1";
+    fs::path output = fs::temp_directory_path() / ("schoolrun-render-output-" + std::to_string(::getpid()));
+    std::string command = environment + " " + Program().string() + " " + args + " > " + output.string() + " 2>&1";
     auto start = std::chrono::steady_clock::now();
     int status = std::system(command.c_str());
     GameRun r;
     r.Seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     r.Code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    std::ifstream in(output);
+    r.Output.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    if (r.Code != 0) std::fprintf(stderr, "%s", r.Output.c_str());
     return r;
 }
 

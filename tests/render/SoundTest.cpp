@@ -78,9 +78,7 @@ WaveStats Measure(const fs::path& file) {
     return s;
 }
 
-TEST(Sound, TheMusicPlaysIntoTheWaveWriterForTheWholeRun) {
-    REQUIRE_DISPLAY();
-    fs::path dir = TempDir("sound");
+fs::path MusicContent(const fs::path& dir) {
     fs::create_directories(dir / "content/Sounds");
     fs::create_directories(dir / "content/Scenes");
     std::ofstream(dir / "content/Sounds/Music.wav", std::ios::binary) << ToneWav();
@@ -90,14 +88,59 @@ TEST(Sound, TheMusicPlaysIntoTheWaveWriterForTheWholeRun) {
         {"name": "Main Camera", "tag": "MainCamera", "components": [{"type": "Camera"}]},
         {"name": "Music", "components": [{"type": "AudioSource", "clip": "Sounds/Music", "loop": true, "playOnAwake": true}]}
       ]})";
+    return dir / "content";
+}
+
+TEST(Sound, TheMusicPlaysIntoTheWaveWriterForTheWholeRun) {
+    REQUIRE_DISPLAY();
+    fs::path dir = TempDir("sound");
+    fs::path content = MusicContent(dir);
     std::ofstream(dir / "alsoft.conf") << "[general]\ndrivers=wave\nfrequency=22050\nchannels=mono\nsample-type=int16\n"
                                           "[wave]\nfile=" << (dir / "out.wav").string() << "\n";
-    GameRun run = RunGame("--content " + (dir / "content").string() + " --scene Scenes/Music --frames 90",
+    GameRun run = RunGame("--quiet --content " + content.string() + " --scene Scenes/Music --frames 90",
                       "ALSOFT_CONF=" + (dir / "alsoft.conf").string());
     ASSERT_EQ(run.Code, 0);
     WaveStats wave = Measure(dir / "out.wav");
     EXPECT_GT(wave.Peak, 0.1) << "the wave file is silent";
     // The writer mixes in real time from device open to close: about the run, less start-up.
+    EXPECT_GT(wave.Seconds, run.Seconds * 0.3) << "the run took " << run.Seconds << " s";
+    EXPECT_LT(wave.Seconds, run.Seconds + 0.5) << "the run took " << run.Seconds << " s";
+}
+
+} // namespace
+
+namespace {
+
+// No sound device: the run goes on silent, and says so in one line (the system's sound
+// libraries' own complaints do not reach the console).
+TEST(Sound, NoDeviceIsOneLogLine) {
+    REQUIRE_DISPLAY();
+    fs::path dir = TempDir("nodevice");
+    fs::path content = MusicContent(dir);
+    std::ofstream(dir / "alsoft.conf") << "[general]\ndrivers=alsa,oss\n";
+    GameRun run = RunGame("--content " + content.string() + " --scene Scenes/Music --frames 10",
+                          "ALSOFT_CONF=" + (dir / "alsoft.conf").string() + " ALSA_CONFIG_PATH=" + (dir / "none.conf").string());
+    ASSERT_EQ(run.Code, 0);
+    EXPECT_EQ(run.Output, "[warning] No sound device opened; the game runs silent\n");
+}
+
+} // namespace
+
+namespace {
+
+// The game's background music reaches the wave writer for the length of the run.
+TEST(Sound, TheGamesMusicPlays) {
+    REQUIRE_DISPLAY();
+    fs::path sounds = Binary() / "content/Sounds";
+    if (!fs::exists(Binary() / "content/Scenes/Main.prefab.json")) GTEST_SKIP() << "the game's scene is not in the build's content yet";
+    if (!fs::exists(sounds) || fs::is_empty(sounds)) GTEST_SKIP() << "the game's sounds are not in the build's content yet";
+    fs::path dir = TempDir("game-music");
+    std::ofstream(dir / "alsoft.conf") << "[general]\ndrivers=wave\nfrequency=22050\nchannels=mono\nsample-type=int16\n"
+                                          "[wave]\nfile=" << (dir / "out.wav").string() << "\n";
+    GameRun run = RunGame("--quiet --frames 120 --data " + (dir / "data").string(), "ALSOFT_CONF=" + (dir / "alsoft.conf").string());
+    ASSERT_EQ(run.Code, 0);
+    WaveStats wave = Measure(dir / "out.wav");
+    EXPECT_GT(wave.Peak, 0.02) << "the music is silent";
     EXPECT_GT(wave.Seconds, run.Seconds * 0.3) << "the run took " << run.Seconds << " s";
     EXPECT_LT(wave.Seconds, run.Seconds + 0.5) << "the run took " << run.Seconds << " s";
 }

@@ -30,7 +30,7 @@ fs::path HudWith(const fs::path& dir, const std::string& caption) {
 engine::ImageData Shot(const fs::path& dir, const std::string& caption, const std::string& name) {
     fs::path content = HudWith(dir, caption);
     fs::path png = dir / (name + ".png");
-    EXPECT_EQ(RunGame("--content " + content.string() + " --scene Scenes/Hud --frames 2 --screenshot " + png.string()).Code, 0);
+    EXPECT_EQ(RunGame("--quiet --content " + content.string() + " --scene Scenes/Hud --frames 2 --screenshot " + png.string()).Code, 0);
     return ReadPng(png);
 }
 
@@ -79,7 +79,7 @@ TEST(Layout, AWideWindowKeepsThePortraitUiCentred) {
     if (!fs::exists(Font())) GTEST_SKIP() << "the display font is not in the build's content (fonts-noto-cjk)";
     fs::path dir = TempDir("wide");
     fs::path content = HudWith(dir, "School Run");
-    ASSERT_EQ(RunGame("--content " + content.string() + " --scene Scenes/Hud --frames 2 --size 1080x960 --screenshot " +
+    ASSERT_EQ(RunGame("--quiet --content " + content.string() + " --scene Scenes/Hud --frames 2 --size 1080x960 --screenshot " +
                       (dir / "wide.png").string())
                   .Code,
               0);

@@ -13,10 +13,14 @@
 #include <sstream>
 #include <system_error>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include "engine/assets/AssetLoaders.h"
 #include "engine/assets/TrueTypeFont.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/audio/AudioSystem.h"
 #include "engine/audio/openal/OpenALBackend.h"
 #include "engine/content/LayerSettings.h"
 #include "engine/content/Prefab.h"
@@ -75,11 +79,37 @@ bool ParseSize(const std::string& text, int& width, int& height) {
     return whole(std::string_view(text).substr(0, x), width) && whole(std::string_view(text).substr(x + 1), height);
 }
 
-// For bench/startup.sh: the wall-clock time of the first presented frame.
-void ReportFirstFrame() {
+// For bench/startup.sh: the wall-clock time of a presented frame.
+void ReportFrame(const char* what) {
     timespec now{};
     clock_gettime(CLOCK_REALTIME, &now);
-    std::fprintf(stderr, "first-frame %lld\n", static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec);
+    std::fprintf(stderr, "%s %lld\n", what, static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec);
+}
+
+// With no sound device the system's sound libraries print their own complaints on standard
+// error as the device is tried; the backend's one log line says it all. Standard error is
+// closed for the attempt and the engine's lines of that time are printed afterwards.
+std::unique_ptr<AudioBackend> OpenSound(bool console) {
+    std::vector<std::pair<LogLevel, std::string>> lines;
+    int sink = Log::AddSink([&](LogLevel level, std::string_view text) { lines.emplace_back(level, std::string(text)); });
+    Log::SetConsole(false);
+    std::fflush(stderr);
+    int saved = ::dup(2);
+    int null = ::open("/dev/null", O_WRONLY);
+    if (saved >= 0 && null >= 0) ::dup2(null, 2);
+    if (null >= 0) ::close(null);
+    std::unique_ptr<AudioBackend> backend = CreateOpenALBackend();
+    std::fflush(stderr);
+    if (saved >= 0) {
+        ::dup2(saved, 2);
+        ::close(saved);
+    }
+    Log::SetConsole(console);
+    Log::RemoveSink(sink);
+    if (console) {
+        for (const auto& [level, text] : lines) std::fprintf(stderr, "[%s] %s\n", LogLevelName(level), text.c_str());
+    }
+    return backend;
 }
 
 void RegisterEngineTypes() {
@@ -228,8 +258,13 @@ int DesktopHost::Run() {
 
     // The window first: without a display there is nothing else to do.
     window = std::make_unique<Window>();
-    glfwSetErrorCallback([](int, const char*) {});
-    if (!glfwInit()) return Fail(1, "cannot open a window: no display could be opened (run with --headless, or under xvfb-run)");
+    // GLFW's own words go into the one error line, not onto the console as they come.
+    static std::string glfwError;
+    glfwSetErrorCallback([](int, const char* description) { glfwError = description ? description : ""; });
+    if (!glfwInit()) {
+        return Fail(1, "cannot open a window: no display could be opened (" + glfwError +
+                           "); run with --headless, or under xvfb-run");
+    }
     glfwWindowHint(GLFW_CLIENT_API, GLFW_OPENGL_ES_API);
     glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 3);
     glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 0);
@@ -237,9 +272,14 @@ int DesktopHost::Run() {
     glfwWindowHint(GLFW_RESIZABLE, GLFW_TRUE);
     glfwWindowHint(GLFW_DEPTH_BITS, 24);
     window->Handle = glfwCreateWindow(options.Width, options.Height, "School Run", nullptr, nullptr);
-    if (!window->Handle) return Fail(1, "cannot open a window with an OpenGL ES 3.0 context");
+    if (!window->Handle) return Fail(1, "cannot open a window with an OpenGL ES 3.0 context (" + glfwError + ")");
     glfwMakeContextCurrent(window->Handle);
     glfwSwapInterval(1);
+    // The window shows the sky at once; the content loads behind it.
+    glClearColor(0.19f, 0.30f, 0.47f, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glfwSwapBuffers(window->Handle);
+    if (std::getenv("SCHOOLRUN_FIRST_FRAME")) ReportFrame("first-frame");
     if (!window->Draw.Initialise()) return Fail(1, "the renderer could not start");
     if (options.Fullscreen) window->ToggleFullscreen();
 
@@ -269,7 +309,7 @@ int DesktopHost::Run() {
     }
     TrueTypeFont::SetPreferredFace("CJK SC");
     RegisterEngineTypes();
-    UseOpenALBackend();
+    AudioSystem::SetBackendFactory([quiet = o.Quiet] { return OpenSound(!quiet); });
     if (hooks.BeforeScene) hooks.BeforeScene();
     world = std::make_unique<World>();
     std::string scene = o.Scene;
@@ -347,7 +387,7 @@ int DesktopHost::Run() {
         bool lastFrame = (o.Frames && frame >= *o.Frames) || world->QuitRequested();
         if (lastFrame && !options.Screenshot.empty()) WritePng(window->Draw.ReadPixels(fw, fh), options.Screenshot);
         glfwSwapBuffers(window->Handle);
-        if (frame == 1 && std::getenv("SCHOOLRUN_FIRST_FRAME")) ReportFirstFrame();
+        if (frame == 1 && std::getenv("SCHOOLRUN_FIRST_FRAME")) ReportFrame("first-scene-frame");
         if (world->QuitRequested()) break;
     }
     world->SendApplicationQuit();
