@@ -18,6 +18,9 @@ packages=(
   time
   # fonts the game ships as content (CJK-capable)
   fonts-noto-cjk fonts-dejavu-core
+  # the browser build (tools/build-web.sh): compiler, its optimiser's parser, the font
+  # subsetter; headless chromium for the browser tests (playwright-core comes from npm)
+  emscripten node-acorn libharfbuzz-bin chromium
 )
 
 missing=()

@@ -11,6 +11,15 @@
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+
+// The browser's language as a BCP 47 tag ("en-US", "zh-CN").
+EM_JS(void, BrowserLanguage, (char* out, int size), {
+    stringToUTF8(navigator.language || "", out, size);
+});
+#endif
+
 namespace engine {
 
 namespace {
@@ -126,7 +135,13 @@ SystemLanguage SystemLanguageFromEnvironment(const std::function<const char*(con
 
 engine::SystemLanguage Application::SystemLanguage() {
     if (State().language) return *State().language;
+#ifdef __EMSCRIPTEN__
+    char tag[64] = {};
+    BrowserLanguage(tag, sizeof tag);
+    return SystemLanguageFromLocale(tag);
+#else
     return SystemLanguageFromEnvironment([](const char* name) -> const char* { return std::getenv(name); });
+#endif
 }
 
 void Application::SetSystemLanguage(engine::SystemLanguage language) { State().language = language; }

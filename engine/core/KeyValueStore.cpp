@@ -16,6 +16,28 @@
 #include "engine/core/JsonRecord.h"
 #include "engine/core/Log.h"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+
+// The browser keeps the folder's files in its local storage, under their paths; the browser
+// host writes them back into the in-memory folder before the store opens. The bytes are the
+// files' own, so the document is the same text as on the desktop.
+EM_JS(void, MirrorToBrowserStorage, (const char* folder), {
+    var dir = UTF8ToString(folder);
+    try {
+        ["store.json", "store.json.bak"].forEach(function(name) {
+            var path = dir + "/" + name;
+            if (FS.analyzePath(path).exists) localStorage.setItem(path, FS.readFile(path, {encoding: "utf8"}));
+            else localStorage.removeItem(path);
+        });
+    } catch (e) {
+        console.error("KeyValueStore: the browser did not keep the save (" + e + ")");
+        return;
+    }
+    if (Module["onStoreSaved"]) Module["onStoreSaved"]();
+});
+#endif
+
 namespace engine {
 
 namespace fs = std::filesystem;
@@ -293,8 +315,8 @@ bool KeyValueFile::Save() {
     // The rename is durable only once the folder itself is on disk.
     if (!SyncFolder(folder)) Log::Warning("KeyValueStore: cannot flush the folder " + folder.string() + ": " + Errno());
 #ifdef __EMSCRIPTEN__
-    // Seam for browser storage: push the saved folder to the page's persistent storage here
-    // (IndexedDB behind the in-memory file system). A later issue; until then a reload loses it.
+    // The folder lives in memory and goes with the page; the browser's storage keeps it.
+    MirrorToBrowserStorage(folder.c_str());
 #endif
     return true;
 }

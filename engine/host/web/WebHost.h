@@ -1,0 +1,76 @@
+#pragma once
+// The browser host: the page's canvas with a WebGL 2 context, the browser's frame callback as
+// the loop, browser input, Web Audio through OpenAL, and the save folder kept in IndexedDB.
+// It reports to the page as JSON lines ({"frame", "time", "event", ...}), like the headless
+// host's event log: "graphics", "frame" (the first drawn: cleared, before the scene loads),
+// "storage", "start", "resize", "sceneFrame" (the scene's first), "log", "end", and whatever
+// the program adds (the game's state changes).
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/content/FieldCodec.h"
+#include "engine/core/World.h"
+
+namespace engine {
+
+struct WebOptions {
+    std::string Content = "/content"; // where the page's content package is unpacked
+    std::string Scene;                // empty: "Scenes/Main" when it exists, else "Scenes/Demo"
+    std::string Language;             // empty: the browser's
+    std::uint32_t Seed = 0;           // 0: a new seed every visit
+};
+
+// The page's arguments ("--scene S", "--language L", "--seed N"); unknown ones are logged.
+WebOptions ParseWebOptions(const std::vector<std::string>& arguments);
+
+class WebHost {
+public:
+    explicit WebHost(WebOptions options);
+    ~WebHost();
+    WebHost(const WebHost&) = delete;
+    WebHost& operator=(const WebHost&) = delete;
+
+    // Starts the graphics and hands the loop to the browser; does not return. The first frame
+    // is a cleared one; the second reads the saves back, loads the scene and draws it.
+    [[noreturn]] void Run();
+
+    static WebHost* Running();
+
+    void Event(std::string_view name, const Json& fields = Json::object());
+    // Runs after the engine's types are registered, before the scene loads (the game's types).
+    void BeforeScene(std::function<void()> hook);
+    // Runs right after the scene has loaded, with its world (the program's observers).
+    void OnSceneLoaded(std::function<void(World&)> hook);
+    World* GetWorld() const { return world.get(); }
+
+    // The centre of the UI element at a node path ("Main/Canvas/.../RefreshBtn") in CSS pixels
+    // from the canvas's top-left, where a tap would press it; none if there is no such element.
+    std::optional<Vec2> PagePointOf(const std::string& nodePath) const;
+
+private:
+    static void FrameThunk(void* host);
+    void Frame();
+    bool Begin();
+    void Resize();
+    void Stop(const std::string& reason, const std::string& message = {});
+
+    struct Backend;
+    WebOptions options;
+    std::unique_ptr<World> world;
+    std::unique_ptr<Backend> backend;
+    std::vector<std::function<void()>> beforeScene;
+    std::vector<std::function<void(World&)>> sceneHooks;
+    int sinkId = 0;
+    bool started = false;
+    bool stopped = false;
+    std::uint64_t drawn = 0;
+    double lastTime = 0;
+};
+
+} // namespace engine

@@ -1,0 +1,31 @@
+#pragma once
+// Browser mouse, touch and key events, handed to the desktop host's WindowInput (which knows
+// the screen layout, the UI's reference rectangle and the swipe blocker). The first finger
+// down is the pointer, as a mouse; touches on the canvas never scroll or zoom the page.
+
+#include <memory>
+
+#include "engine/core/Math.h"
+
+namespace engine {
+
+class WindowInput;
+class InputSystem;
+
+class WebInput {
+public:
+    WebInput(WindowInput& window, InputSystem& input);
+    ~WebInput();
+    WebInput(const WebInput&) = delete;
+    WebInput& operator=(const WebInput&) = delete;
+
+    // The canvas's top-left corner in the window, in CSS pixels (events come in those).
+    void SetCanvasOrigin(Vec2 origin);
+
+    struct State;
+
+private:
+    std::unique_ptr<State> state;
+};
+
+} // namespace engine

@@ -1,0 +1,6 @@
+include(${CMAKE_CURRENT_LIST_DIR}/HostHeaders.cmake)
+schoolrun_host_headers(glm _root)
+if(NOT TARGET glm::glm)
+  add_library(glm::glm INTERFACE IMPORTED)
+  set_target_properties(glm::glm PROPERTIES INTERFACE_INCLUDE_DIRECTORIES ${_root})
+endif()

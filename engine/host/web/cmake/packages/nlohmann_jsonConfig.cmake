@@ -1,0 +1,6 @@
+include(${CMAKE_CURRENT_LIST_DIR}/HostHeaders.cmake)
+schoolrun_host_headers(nlohmann _root)
+if(NOT TARGET nlohmann_json::nlohmann_json)
+  add_library(nlohmann_json::nlohmann_json INTERFACE IMPORTED)
+  set_target_properties(nlohmann_json::nlohmann_json PROPERTIES INTERFACE_INCLUDE_DIRECTORIES ${_root})
+endif()
