@@ -156,10 +156,10 @@ bool GameSystem::IsClickUIBtn(const std::vector<std::string>* ignoreTags) {
 bool GameSystem::IsClickUIBtn(engine::Vec2 screenPoint, const std::vector<std::string>* ignoreTags) {
     engine::World* world = engine::World::CurrentOrNull();
     if (!world) return false;
-    std::vector<engine::RaycastHit> hits = world->GetService<engine::EventSystem>().RaycastAll(screenPoint);
-    std::erase_if(hits, [](const engine::RaycastHit& hit) { return !hit.Target || !hit.Target->GetComponent<engine::Button>(); });
+    std::vector<engine::UiRaycastHit> hits = world->GetService<engine::EventSystem>().RaycastAll(screenPoint);
+    std::erase_if(hits, [](const engine::UiRaycastHit& hit) { return !hit.Target || !hit.Target->GetComponent<engine::Button>(); });
     if (ignoreTags && !hits.empty()) {
-        std::erase_if(hits, [ignoreTags](const engine::RaycastHit& hit) {
+        std::erase_if(hits, [ignoreTags](const engine::UiRaycastHit& hit) {
             for (const std::string& tag : *ignoreTags) {
                 if (hit.Target->CompareTag(tag)) return true;
             }

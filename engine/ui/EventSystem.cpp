@@ -18,8 +18,8 @@ Vec2 EventSystem::ToWorld(Vec2 p) const {
     return {p.x, height - p.y};
 }
 
-std::vector<RaycastHit> EventSystem::RaycastAll(Vec2 screenPoint) const {
-    std::vector<RaycastHit> hits;
+std::vector<UiRaycastHit> EventSystem::RaycastAll(Vec2 screenPoint) const {
+    std::vector<UiRaycastHit> hits;
     if (UISystem* ui = world.FindService<UISystem>()) ui->PlaceCanvases();
     Vec2 point = ToWorld(screenPoint);
     std::vector<DrawItem> order = CollectDrawOrder(world);
@@ -41,7 +41,7 @@ std::vector<RaycastHit> EventSystem::RaycastAll(Vec2 screenPoint) const {
 }
 
 Button* EventSystem::ButtonAt(Vec2 screenPoint) const {
-    std::vector<RaycastHit> hits = RaycastAll(screenPoint);
+    std::vector<UiRaycastHit> hits = RaycastAll(screenPoint);
     if (hits.empty() || !hits.front().Target) return nullptr;
     for (Node* n = hits.front().Target.Get(); n; n = n->Parent()) {
         Button* found = nullptr;

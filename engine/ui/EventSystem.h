@@ -20,7 +20,7 @@ class Graphic;
 class Node;
 class World;
 
-struct RaycastHit {
+struct UiRaycastHit {
     Ref<Node> Target;
     Ref<Graphic> Element;
     int SortingOrder = 0;
@@ -34,7 +34,7 @@ public:
 
     // Every element under the point, topmost first: graphics that are ray cast targets, on
     // active nodes, under canvas groups that block ray casts.
-    std::vector<RaycastHit> RaycastAll(Vec2 screenPoint) const;
+    std::vector<UiRaycastHit> RaycastAll(Vec2 screenPoint) const;
     // The button a press at the point would go to, or none.
     Button* ButtonAt(Vec2 screenPoint) const;
     // Whether a press at the point lands on an interactable button (a gesture that starts

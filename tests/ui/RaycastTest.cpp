@@ -17,7 +17,7 @@ class Raycast : public UiWorld {
 protected:
     std::vector<std::string> NamesAt(Vec2 screenPoint) {
         std::vector<std::string> names;
-        for (const RaycastHit& hit : world.GetService<EventSystem>().RaycastAll(screenPoint))
+        for (const UiRaycastHit& hit : world.GetService<EventSystem>().RaycastAll(screenPoint))
             names.push_back(hit.Target->Name());
         return names;
     }
