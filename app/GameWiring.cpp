@@ -1,36 +1,11 @@
 #include "app/GameWiring.h"
 
-#include "data/DataTypes.h"
 #include "data/GameData.h"
-#include "engine/anim/AnimationTypes.h"
-#include "engine/audio/AudioSource.h"
-#include "engine/fx/FxTypes.h"
 #include "engine/host/headless/HeadlessHost.h"
-#include "engine/input/InputTypes.h"
-#include "engine/physics/PhysicsTypes.h"
-#include "engine/render/MeshRenderer.h"
-#include "engine/ui/UiTypes.h"
-#include "frame/FrameTypes.h"
 #include "frame/MessageCenter.h"
 #include "game/GameControl.h"
 #include "game/GameObservers.h"
-#include "game/GameTypes.h"
-#include "ui/PresentationTypes.h"
 
-void RegisterSchoolRunTypes() {
-    engine::RegisterPhysicsTypes();
-    engine::RegisterAnimationTypes();
-    engine::RegisterAudioTypes();
-    engine::RegisterFxTypes();
-    engine::RegisterCameraTypes();
-    engine::RegisterInputTypes();
-    engine::RegisterRenderTypes();
-    engine::RegisterUiTypes();
-    Frame::RegisterFrameTypes();
-    Frame::RegisterDataTypes();
-    Frame::RegisterPresentationTypes();
-    RegisterGameTypes();
-}
 
 void WireGameEvents(engine::HeadlessHost& host) {
     engine::HeadlessHost* target = &host;

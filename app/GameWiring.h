@@ -1,13 +1,9 @@
 #pragma once
-// What the program adds to a host for the game: every room's component types, and the
-// game's observers written to the headless event log.
+// The game's observers written to the headless event log.
 
 namespace engine {
 class HeadlessHost;
 }
-
-// Registers the component types of every room the program links.
-void RegisterSchoolRunTypes();
 
 // Delivered messages, state changes and level loads become event lines of `host`; the end
 // line gains the level's state, counts and the bus's position.

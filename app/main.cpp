@@ -9,14 +9,11 @@
 #include <vector>
 
 #include "app/GameWiring.h"
-#include "app/ScriptInput.h"
-#include "engine/assets/AssetLoaders.h"
-#include "engine/audio/AudioClip.h"
+#include "app/Registration.h"
 #include "engine/host/headless/HeadlessHost.h"
 #include "engine/host/headless/HostOptions.h"
 #include "tools/Autopilot.h"
 #include "tools/Validator.h"
-#include "ui/GameUI.h"
 #include "data/GameData.h"
 #ifdef SCHOOLRUN_DESKTOP
 #include "engine/host/desktop/DesktopHost.h"
@@ -24,14 +21,9 @@
 
 namespace {
 
-// The HUD, the level tools and the loaders of sounds, fonts and images, beside every room's
-// own registration.
-void RegisterHudAndTools() {
-    engine::RegisterAudioLoaders();
-    engine::RegisterAssetLoaders();
-    GameUI::RegisterType();
-    tools::RegisterToolTypes();
-}
+const char* const GameFlags =
+    "  --autopilot          the autopilot plays both levels with the solver's plan, then quits\n"
+    "  --validate           check every shipped level and exit (0 when all pass)\n";
 
 std::string ContentFolder(const std::vector<std::string>& arguments, const char* program) {
     for (size_t i = 0; i + 1 < arguments.size(); ++i) {
@@ -55,14 +47,10 @@ int RunGameHeadless(const std::vector<std::string>& arguments) {
     }
     if (options->Help) {
         std::fputs(engine::HostUsage().c_str(), stdout);
-        std::fputs("  --autopilot          the autopilot plays both levels with the solver's plan, then quits\n"
-                   "  --validate           check every shipped level and exit (0 when all pass)\n",
-                   stdout);
+        std::fputs(GameFlags, stdout);
         return 0;
     }
     RegisterSchoolRunTypes();
-    RegisterHudAndTools();
-    InstallScriptInput();
     engine::HeadlessHost host(std::move(*options));
     WireGameEvents(host);
     const int code = host.Run();
@@ -83,7 +71,6 @@ int RunGameInWindow(const std::vector<std::string>& arguments) {
         data.SaveJson();
     };
     RegisterSchoolRunTypes();
-    RegisterHudAndTools();
     return engine::RunDesktop(arguments, hooks);
 }
 #endif
@@ -103,7 +90,6 @@ int main(int argc, char** argv) {
     }
     if (validate) {
         RegisterSchoolRunTypes();
-        RegisterHudAndTools();
         return tools::RunValidator(ContentFolder(arguments, argv[0]));
     }
     tools::Autopilot::Engaged = autopilot;
@@ -111,9 +97,7 @@ int main(int argc, char** argv) {
 #ifdef SCHOOLRUN_DESKTOP
         const int code = RunGameInWindow(arguments);
         if (help) {
-            std::fputs("  --autopilot      the autopilot plays both levels with the solver's plan, then quits\n"
-                       "  --validate       check every shipped level and exit (0 when all pass)\n",
-                       stdout);
+            std::fputs(GameFlags, stdout);
         }
         return code;
 #else

@@ -2,6 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/input/InputSystem.h"
+#include "engine/ui/Button.h"
 
 namespace engine {
 
@@ -9,7 +10,7 @@ namespace {
 
 class InputBridge : public HostInput {
 public:
-    explicit InputBridge(World& world) : input(world.GetService<InputSystem>()) {
+    explicit InputBridge(World& world) : world(world), input(world.GetService<InputSystem>()) {
         input.SetScreenSize({ScreenWidth, ScreenHeight});
     }
 
@@ -32,9 +33,30 @@ public:
         input.KeyDown(key);
         input.KeyUp(key);
     }
-    void Click(const std::string& nodePath) override { Log::Info("input click " + nodePath + " (no UI to click)"); }
+    // A click presses the button at a path from a root of the scene ("Main/Canvas/.../Btn").
+    void Click(const std::string& nodePath) override {
+        Node* node = FindFromRoot(nodePath);
+        Button* button = node ? node->GetComponent<Button>() : nullptr;
+        if (!button) {
+            Log::Error("input click: no button at \"" + nodePath + "\"");
+            return;
+        }
+        button->Click();
+    }
 
 private:
+    Node* FindFromRoot(const std::string& path) const {
+        const size_t slash = path.find('/');
+        const std::string rootName = path.substr(0, slash);
+        for (Node* root : world.Roots()) {
+            if (root->Name() != rootName) continue;
+            if (slash == std::string::npos) return root;
+            if (Node* found = root->Find(path.substr(slash + 1))) return found;
+        }
+        return nullptr;
+    }
+
+    World& world;
     InputSystem& input;
 };
 
