@@ -80,8 +80,11 @@ void World::IndexName(Node& node) { nameIndex[node.name].push_back(&node); }
 void World::UnindexName(Node& node) {
     auto it = nameIndex.find(node.name);
     if (it == nameIndex.end()) return;
-    std::erase(it->second, &node);
-    if (it->second.empty()) nameIndex.erase(it);
+    // From the back: a level's many same-named nodes go newest first, so each removal is short.
+    auto& bucket = it->second;
+    auto found = std::find(bucket.rbegin(), bucket.rend(), &node);
+    if (found != bucket.rend()) bucket.erase(std::next(found).base());
+    if (bucket.empty()) nameIndex.erase(it);
 }
 
 // ---- lifecycle ----------------------------------------------------------------------------

@@ -86,6 +86,10 @@ Vec2 Canvas::ScreenToCanvas(Vec2 screenPoint, Vec2 screenSize) {
 }
 
 // The UI system places canvases and runs layouts; a world with UI needs one.
+void Canvas::OnEnable() { GetWorld().GetService<UISystem>().Add(*this); }
+
+void Canvas::OnDisable() { GetWorld().GetService<UISystem>().Remove(*this); }
+
 void Canvas::Awake() { GetWorld().GetService<UISystem>(); }
 
 void Canvas::RegisterType() {

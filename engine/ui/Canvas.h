@@ -78,8 +78,13 @@ public:
 
     static void RegisterType();
 
+    bool WantsUpdate() const override { return false; }
+
 protected:
     void Awake() override;
+    // Active canvases are known to the UI system, so its step visits only the UI's subtrees.
+    void OnEnable() override;
+    void OnDisable() override;
 
 private:
     float scaleFactor = 1;

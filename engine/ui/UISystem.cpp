@@ -1,5 +1,7 @@
 #include "engine/ui/UISystem.h"
 
+#include <algorithm>
+
 #include "engine/core/World.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
@@ -41,13 +43,28 @@ void UISystem::SetScreenSize(Vec2 pixels) {
     }
 }
 
+void UISystem::Add(Canvas& canvas) {
+    if (std::find(canvases.begin(), canvases.end(), &canvas) == canvases.end()) canvases.push_back(&canvas);
+}
+
+void UISystem::Remove(Canvas& canvas) { std::erase(canvases, &canvas); }
+
+std::vector<Canvas*> UISystem::RootCanvases() const {
+    std::vector<Canvas*> roots;
+    for (Canvas* canvas : canvases) {
+        if (canvas->IsRootCanvas()) roots.push_back(canvas);
+    }
+    return roots;
+}
+
 void UISystem::PlaceCanvases() {
-    for (int i = 0; i < world.RootCount(); ++i) PlaceCanvasesUnder(*world.Root(i), screenSize);
+    for (Canvas* canvas : RootCanvases()) PlaceCanvasesUnder(canvas->GetNode(), screenSize);
 }
 
 void UISystem::Refresh() {
-    for (int i = 0; i < world.RootCount(); ++i) {
-        Node& root = *world.Root(i);
+    // Only the canvases' subtrees hold UI: a large 3D scene costs nothing here.
+    for (Canvas* canvas : RootCanvases()) {
+        Node& root = canvas->GetNode();
         PlaceCanvasesUnder(root, screenSize);
         LayoutRebuilder::Rebuild(root, false);
         SyncAndTint(root);

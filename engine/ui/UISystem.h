@@ -11,6 +11,8 @@
 
 namespace engine {
 
+class Canvas;
+
 class World;
 
 class UISystem : public Service {
@@ -32,8 +34,16 @@ public:
 
     std::vector<DrawItem> DrawOrder() const { return CollectDrawOrder(world); }
 
+    // Canvases join while active (Canvas does this itself).
+    void Add(Canvas& canvas);
+    void Remove(Canvas& canvas);
+
 private:
+    // The active root canvases, in the order they became active.
+    std::vector<Canvas*> RootCanvases() const;
+
     World& world;
+    std::vector<Canvas*> canvases;
     Vec2 screenSize{1080, 1920};
 };
 

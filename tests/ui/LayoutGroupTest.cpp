@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "engine/ui/Canvas.h"
+
 #include <vector>
 
 #include "UiFixture.h"
@@ -171,6 +173,8 @@ TEST_F(Layout, ControlledLabelWrapsAtTheWidthItIsGiven) {
 
 TEST_F(Layout, TheUiSystemLaysOutEachFrame) {
     auto* g = MakeGroup<VerticalLayoutGroup>({300, 500}, {{100, 50}, {80, 60}});
+    // The system lays out what lies under a canvas; a world-space one keeps the group's size.
+    group->GetNode().AddComponent<Canvas>()->Mode = RenderMode::WorldSpace;
     g->Spacing = 5;
     world.Step(1.0f / 60);
     Expect(0, -150, 200, -50, 250);
