@@ -18,8 +18,8 @@ protected:
         right = MakeButton("Right", At(400, 100, 200, 100), rightClicks);
     }
 
-    Button* MakeButton(const char* name, RectSpec spec, int& counter) {
-        Image* image = AddImage(world, name, canvasNode, spec);
+    Button* MakeButton(const char* name, RectSpec layout, int& counter) {
+        Image* image = AddImage(world, name, canvasNode, layout);
         Button* b = image->GetNode().AddComponent<Button>();
         b->OnClick.AddListener([&counter](const std::string&) { ++counter; });
         return b;

@@ -19,7 +19,7 @@ protected:
 
 struct PlacementCase {
     const char* Name;
-    RectSpec Spec;
+    RectSpec Layout;
     Rectangle Local;     // Rect()
     Rectangle World;     // WorldRect()
     Vec2 OffsetMin, OffsetMax;
@@ -40,7 +40,7 @@ TEST_F(RectInParent, PlacementTable) {
          {-40, 0, 40, 40}, {150, -90, 40, 40}, {-50, 10}, {-10, 50}},
     };
     for (const auto& c : cases) {
-        RectTransform* r = AddRect(world, c.Name, &parent->GetNode(), c.Spec);
+        RectTransform* r = AddRect(world, c.Name, &parent->GetNode(), c.Layout);
         ExpectRect(r->Rect(), c.Local.X, c.Local.Y, c.Local.Width, c.Local.Height, c.Name);
         ExpectRect(r->WorldRect(), c.World.X, c.World.Y, c.World.Width, c.World.Height, c.Name);
         EXPECT_NEAR(r->OffsetMin().x, c.OffsetMin.x, 1e-3) << c.Name;
@@ -152,13 +152,13 @@ namespace {
 
 // Setting one corner leaves the other where it was, whatever the pivot and anchors.
 TEST_F(RectInParent, EachCornerOffsetKeepsTheOther) {
-    const RectSpec specs[] = {
+    const RectSpec layouts[] = {
         {{0, 0}, {0, 1}, {0, 0.5f}, {0, 0}, {240, 0}},
         {{0, 0}, {1, 1}, {0.5f, 0.5f}, {3, -7}, {-20, -10}},
         {{0.2f, 0.3f}, {0.6f, 0.9f}, {1, 0.25f}, {15, 5}, {40, 60}},
     };
-    for (const RectSpec& spec : specs) {
-        RectTransform* r = AddRect(world, "R", &parent->GetNode(), spec);
+    for (const RectSpec& layout : layouts) {
+        RectTransform* r = AddRect(world, "R", &parent->GetNode(), layout);
         Vec2 max = r->OffsetMax();
         r->SetOffsetMin({-12, 8});
         EXPECT_NEAR(r->OffsetMax().x, max.x, 1e-4);
@@ -172,8 +172,8 @@ TEST_F(RectInParent, EachCornerOffsetKeepsTheOther) {
         // The world rectangle spans the parent's anchor corners moved by the offsets.
         Rectangle p = parent->Rect();
         Rectangle w = r->WorldRect();
-        EXPECT_NEAR(w.X, p.X + p.Width * spec.AnchorMin.x + min.x, 1e-3);
-        EXPECT_NEAR(w.Max().y, p.Y + p.Height * spec.AnchorMax.y - 4, 1e-3);
+        EXPECT_NEAR(w.X, p.X + p.Width * layout.AnchorMin.x + min.x, 1e-3);
+        EXPECT_NEAR(w.Max().y, p.Y + p.Height * layout.AnchorMax.y - 4, 1e-3);
     }
 }
 

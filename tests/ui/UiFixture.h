@@ -47,7 +47,7 @@ inline Image* AddImage(World& world, const std::string& name, Node* parent, cons
     return AddRect(world, name, parent, s)->GetNode().AddComponent<Image>();
 }
 
-// A full-screen rectangle spec.
+// A full-screen rectangle layout.
 inline RectSpec Stretch() { return {{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}}; }
 
 class UiWorld : public ::testing::Test {
