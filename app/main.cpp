@@ -4,13 +4,13 @@
 //   schoolrun --validate [--content DIR]   check every shipped level; exit 0 when all pass
 
 #include <cstdio>
-#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "app/GameWiring.h"
 #include "app/Registration.h"
 #include "engine/host/headless/HeadlessHost.h"
+#include "engine/host/headless/HostFiles.h"
 #include "engine/host/headless/HostOptions.h"
 #include "tools/Autopilot.h"
 #include "tools/Validator.h"
@@ -25,17 +25,14 @@ const char* const GameFlags =
     "  --autopilot          the autopilot plays both levels with the solver's plan, then quits\n"
     "  --validate           check every shipped level and exit (0 when all pass)\n";
 
-std::string ContentFolder(const std::vector<std::string>& arguments, const char* program) {
+std::string ContentFolder(const std::vector<std::string>& arguments) {
     for (size_t i = 0; i + 1 < arguments.size(); ++i) {
         if (arguments[i] == "--content") return arguments[i + 1];
     }
     for (const std::string& a : arguments) {
         if (a.rfind("--content=", 0) == 0) return a.substr(10);
     }
-    std::error_code ec;
-    std::filesystem::path beside = std::filesystem::absolute(program, ec).parent_path() / "content";
-    if (std::filesystem::is_directory(beside, ec)) return beside.string();
-    return SCHOOLRUN_CONTENT_DIR;
+    return engine::DefaultContentFolder().string();
 }
 
 int RunGameHeadless(const std::vector<std::string>& arguments) {
@@ -90,7 +87,7 @@ int main(int argc, char** argv) {
     }
     if (validate) {
         RegisterSchoolRunTypes();
-        return tools::RunValidator(ContentFolder(arguments, argv[0]));
+        return tools::RunValidator(ContentFolder(arguments));
     }
     tools::Autopilot::Engaged = autopilot;
     if (!headless) {

@@ -1,5 +1,8 @@
 #include "engine/host/desktop/DesktopHost.h"
 
+#include "engine/host/headless/EngineTypes.h"
+#include "engine/host/headless/HostFiles.h"
+
 #define GLFW_INCLUDE_ES3
 #include <GLFW/glfw3.h>
 
@@ -46,28 +49,6 @@ namespace engine {
 
 namespace {
 
-fs::path DefaultContentFolder() {
-    std::error_code ec;
-    fs::path program = fs::read_symlink("/proc/self/exe", ec);
-    if (!ec) {
-        fs::path beside = program.parent_path() / "content";
-        if (fs::is_directory(beside, ec)) return beside;
-    }
-#ifdef SCHOOLRUN_CONTENT_DIR
-    return SCHOOLRUN_CONTENT_DIR;
-#else
-    return "content";
-#endif
-}
-
-bool ReadText(const std::string& file, std::string& text) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return false;
-    std::ostringstream all;
-    all << in.rdbuf();
-    text = std::move(all).str();
-    return !in.bad();
-}
 
 bool ParseSize(const std::string& text, int& width, int& height) {
     size_t x = text.find('x');
@@ -112,19 +93,6 @@ std::unique_ptr<AudioBackend> OpenSound(bool console) {
     return backend;
 }
 
-void RegisterEngineTypes() {
-    RegisterRenderTypes();
-    RegisterFxTypes();
-    RegisterCameraTypes();
-    RegisterAudioTypes();
-    RegisterAudioLoaders();
-    RegisterInputTypes();
-    RegisterAssetLoaders();
-    RegisterHeadlessHostTypes();
-#ifdef SCHOOLRUN_RENDER_UI
-    RegisterUiTypes();
-#endif
-}
 
 } // namespace
 
@@ -300,7 +268,7 @@ int DesktopHost::Run() {
     InputScript script;
     if (!o.Script.empty()) {
         std::string text;
-        if (!ReadText(o.Script, text)) return Fail(1, "cannot read the script \"" + o.Script + "\"");
+        if (!ReadTextFile(o.Script, text)) return Fail(1, "cannot read the script \"" + o.Script + "\"");
         auto parsed = InputScript::Parse(text, o.Script, error);
         if (!parsed) return Fail(2, error);
         script = std::move(*parsed);

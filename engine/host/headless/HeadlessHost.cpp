@@ -1,4 +1,6 @@
 #include "engine/host/headless/HeadlessHost.h"
+#include "engine/host/headless/EngineTypes.h"
+#include "engine/host/headless/HostFiles.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -23,29 +25,6 @@ namespace {
 
 HeadlessHost* running = nullptr;
 
-// Next to the program first (an installed copy carries its content), then the source tree.
-fs::path DefaultContentFolder() {
-    std::error_code ec;
-    fs::path program = fs::read_symlink("/proc/self/exe", ec);
-    if (!ec) {
-        fs::path beside = program.parent_path() / "content";
-        if (fs::is_directory(beside, ec)) return beside;
-    }
-#ifdef SCHOOLRUN_CONTENT_DIR
-    return SCHOOLRUN_CONTENT_DIR;
-#else
-    return "content";
-#endif
-}
-
-bool ReadText(const std::string& file, std::string& text) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return false;
-    std::ostringstream all;
-    all << in.rdbuf();
-    text = std::move(all).str();
-    return !in.bad();
-}
 
 void Deliver(const ScriptEvent& e, HostInput& input, World& world) {
     switch (e.What) {
@@ -151,7 +130,7 @@ int HeadlessHost::Run() {
     InputScript script;
     if (!options.Script.empty()) {
         std::string text;
-        if (!ReadText(options.Script, text)) return Fail(1, "cannot read the script \"" + options.Script + "\"");
+        if (!ReadTextFile(options.Script, text)) return Fail(1, "cannot read the script \"" + options.Script + "\"");
         auto parsed = InputScript::Parse(text, options.Script, error);
         if (!parsed) return Fail(2, error);
         script = std::move(*parsed);
@@ -160,7 +139,7 @@ int HeadlessHost::Run() {
     if (fs::exists(content / "ProjectSettings/Layers.json", ec) && !LoadLayerSettings()) {
         return Fail(1, "the layer settings did not load");
     }
-    RegisterHeadlessHostTypes();
+    RegisterEngineTypes();
 
     world = std::make_unique<World>();
     std::string scene = PickScene();

@@ -1,5 +1,7 @@
 #include "engine/host/web/WebHost.h"
 
+#include "engine/host/headless/EngineTypes.h"
+
 #include <GLES3/gl3.h>
 #include <GLFW/glfw3.h>
 #include <emscripten.h>
@@ -45,20 +47,6 @@ WebHost* running = nullptr;
 // Longer frames (a background tab coming back) count as this much game time.
 constexpr double MaximumFrameSeconds = 0.1;
 
-// What every scene of the engine may hold, as the desktop host registers it.
-void RegisterEngineTypes() {
-    RegisterRenderTypes();
-    RegisterFxTypes();
-    RegisterCameraTypes();
-    RegisterAudioTypes();
-    RegisterAudioLoaders();
-    RegisterInputTypes();
-    RegisterAssetLoaders();
-    RegisterHeadlessHostTypes();
-#ifdef SCHOOLRUN_RENDER_UI
-    RegisterUiTypes();
-#endif
-}
 
 } // namespace
 
