@@ -122,18 +122,23 @@ bool FieldCodec<Color>::Read(const Json& j, Color& v, FieldContext& ctx) {
     return true;
 }
 
-bool FieldCodec<Ref<Node>>::Read(const Json& j, Ref<Node>& v, FieldContext& ctx) {
+bool ReadNodeReference(const Json& j, FieldContext& ctx, std::function<void(Node*, const std::string& path)> assign) {
     if (j.is_null()) {
-        v = nullptr;
+        assign(nullptr, "");
         return true;
     }
     if (!j.is_string()) {
         ctx.Error("expected a node path");
         return false;
     }
-    Ref<Node>* target = &v;
-    ctx.ResolveNode(j.get<std::string>(), [target](Node* node) { *target = node; });
+    std::string path = j.get<std::string>();
+    ctx.ResolveNode(path, [assign = std::move(assign), path](Node* node) { assign(node, path); });
     return true;
+}
+
+bool FieldCodec<Ref<Node>>::Read(const Json& j, Ref<Node>& v, FieldContext& ctx) {
+    Ref<Node>* target = &v;
+    return ReadNodeReference(j, ctx, [target](Node* node, const std::string&) { *target = node; });
 }
 
 Json FieldCodec<Ref<Node>>::Write(const Ref<Node>& v, FieldContext& ctx) {

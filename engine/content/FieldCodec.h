@@ -172,26 +172,20 @@ struct FieldCodec<Ref<Node>> {
     static Json Write(const Ref<Node>& v, FieldContext& ctx);
 };
 
+// Reads a node path (null for none) and hands the node, once resolved, to `assign`; with
+// null it calls `assign(nullptr)` at once. False, after one error, for anything else.
+bool ReadNodeReference(const Json& j, FieldContext& ctx, std::function<void(Node*, const std::string& path)> assign);
+
 // A component inside the prefab: the path of its node; the field's type picks the component.
 template <class T>
 struct FieldCodec<Ref<T>, std::enable_if_t<std::is_base_of_v<Component, T>>> {
     static bool Read(const Json& j, Ref<T>& v, FieldContext& ctx) {
-        if (j.is_null()) {
-            v = nullptr;
-            return true;
-        }
-        if (!j.is_string()) {
-            ctx.Error("expected a node path");
-            return false;
-        }
         Ref<T>* target = &v;
-        std::string path = j.get<std::string>();
-        ctx.ResolveNode(path, [target, path, &ctx](Node* node) {
+        return ReadNodeReference(j, ctx, [target, &ctx](Node* node, const std::string& path) {
             T* component = node ? node->GetComponent<T>() : nullptr;
             if (node && !component) ctx.Error("node \"" + path + "\" has no such component");
             *target = component;
         });
-        return true;
     }
     static Json Write(const Ref<T>& v, FieldContext& ctx) {
         T* c = v.Get();
