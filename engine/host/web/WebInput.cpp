@@ -96,32 +96,28 @@ EM_BOOL OnKey(int type, const EmscriptenKeyboardEvent* e, void* data) {
     return EM_TRUE;
 }
 
+// Subscribes the page's pointer, touch and key events to `data`'s handlers, or, with null
+// data, takes the subscriptions away again.
+void Listen(void* data) {
+    const bool on = data != nullptr;
+    emscripten_set_mousedown_callback("#canvas", data, EM_TRUE, on ? OnMouse : nullptr);
+    emscripten_set_mousemove_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, data, EM_TRUE, on ? OnMouse : nullptr);
+    emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, data, EM_TRUE, on ? OnMouse : nullptr);
+    emscripten_set_touchstart_callback("#canvas", data, EM_TRUE, on ? OnTouch : nullptr);
+    emscripten_set_touchmove_callback("#canvas", data, EM_TRUE, on ? OnTouch : nullptr);
+    emscripten_set_touchend_callback("#canvas", data, EM_TRUE, on ? OnTouch : nullptr);
+    emscripten_set_touchcancel_callback("#canvas", data, EM_TRUE, on ? OnTouch : nullptr);
+    emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, data, EM_TRUE, on ? OnKey : nullptr);
+    emscripten_set_keyup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, data, EM_TRUE, on ? OnKey : nullptr);
+}
+
 } // namespace
 
 WebInput::WebInput(WindowInput& window, InputSystem& input) : state(std::make_unique<State>(State{window, input})) {
-    void* data = state.get();
-    emscripten_set_mousedown_callback("#canvas", data, EM_TRUE, OnMouse);
-    emscripten_set_mousemove_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, data, EM_TRUE, OnMouse);
-    emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, data, EM_TRUE, OnMouse);
-    emscripten_set_touchstart_callback("#canvas", data, EM_TRUE, OnTouch);
-    emscripten_set_touchmove_callback("#canvas", data, EM_TRUE, OnTouch);
-    emscripten_set_touchend_callback("#canvas", data, EM_TRUE, OnTouch);
-    emscripten_set_touchcancel_callback("#canvas", data, EM_TRUE, OnTouch);
-    emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, data, EM_TRUE, OnKey);
-    emscripten_set_keyup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, data, EM_TRUE, OnKey);
+    Listen(state.get());
 }
 
-WebInput::~WebInput() {
-    emscripten_set_mousedown_callback("#canvas", nullptr, EM_TRUE, nullptr);
-    emscripten_set_mousemove_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, nullptr);
-    emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, nullptr);
-    emscripten_set_touchstart_callback("#canvas", nullptr, EM_TRUE, nullptr);
-    emscripten_set_touchmove_callback("#canvas", nullptr, EM_TRUE, nullptr);
-    emscripten_set_touchend_callback("#canvas", nullptr, EM_TRUE, nullptr);
-    emscripten_set_touchcancel_callback("#canvas", nullptr, EM_TRUE, nullptr);
-    emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, nullptr);
-    emscripten_set_keyup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, nullptr);
-}
+WebInput::~WebInput() { Listen(nullptr); }
 
 void WebInput::SetCanvasOrigin(Vec2 origin) { state->Origin = origin; }
 
