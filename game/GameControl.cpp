@@ -65,7 +65,9 @@ GameControl* GameControl::Instance() { return instance.Get(); }
 
 void GameControl::ResetForTests() { instance = nullptr; }
 
-std::string GameControl::LevelPath(int level) { return Constant::Prefab_Level + std::to_string(level < 3 ? level : 2); }
+int GameControl::LevelNumber(int saved) { return std::max(1, saved); }
+
+std::string GameControl::LevelPath(int level) { return Constant::Prefab_Level + std::to_string(std::min(LevelNumber(level), LastLevel)); }
 
 GameConfig* GameControl::Config() const {
     GameManager* boot = GameManager::Instance();
@@ -104,6 +106,9 @@ void GameControl::LoadLevel() {
     }
     engine::Tweens::Kill(GameId(), false);
     Frame::TaskManager::StopTask(GameId());
+    // The drive sound loops on the sound manager, not on the bus: a restart while driving
+    // would leave it running under a standing bus.
+    if (CarControl* car = carControl.Get()) car->StopSound();
     indexReported = false;
     level = nullptr;
     engine::Node* parent = LevelParent.Get();
@@ -264,23 +269,29 @@ std::optional<std::size_t> GameControl::ConfigIndex(std::size_t count) {
         indexReported = true;
         return std::nullopt;
     }
-    const long wanted = static_cast<long>(levelNumber) - 1;
-    const long last = static_cast<long>(count) - 1;
-    const long index = std::clamp(wanted, 0L, last);
+    // A number below 1 is level 1, so only a level past the arrays is reported.
+    const std::size_t wanted = static_cast<std::size_t>(LevelNumber(levelNumber) - 1);
+    const std::size_t index = std::min(wanted, count - 1);
     if (index != wanted && !indexReported) {
         engine::Log::Warning("GameConfig: level " + std::to_string(levelNumber) + " has no entry; using level " +
                              std::to_string(index + 1) + "'s");
         indexReported = true;
     }
-    return static_cast<std::size_t>(index);
+    return index;
+}
+
+std::optional<float> GameControl::Budget() {
+    GameConfig* config = Config();
+    const auto at = ConfigIndex(config ? config->LevelDis.size() : 0);
+    if (!at) return std::nullopt;
+    return config->LevelDis[*at];
 }
 
 void GameControl::CutDownTime(float dis) {
     if (state != GameState::Run) return;
     GameConfig* config = Config();
-    const auto budgetAt = ConfigIndex(config ? config->LevelDis.size() : 0);
     // Without a budget the level never times out; the distance still counts.
-    const float budget = budgetAt ? config->LevelDis[*budgetAt] : std::numeric_limits<float>::infinity();
+    const float budget = Budget().value_or(std::numeric_limits<float>::infinity());
     if (Distance >= budget) {
         if (CarControl* car = carControl.Get()) car->StopSound();
         state = GameState::End;
@@ -336,8 +347,13 @@ void GameControl::LevelFial() {
 }
 
 void GameControl::JumpOff() {
+    // The next level is stored at once, so a player who wins and quits goes on from there.
+    // Counted from the level that was played, which keeps a saved number near the 32-bit
+    // limit from overflowing.
     Player& player = Frame::GameData::Instance().JsonData().PlayerData;
-    player.level = std::min(2, player.level + 1);
+    const int played = std::min(LevelNumber(player.level), LastLevel);
+    player.level = std::min(LastLevel, played + 1);
+    Frame::GameData::Instance().UpdateData();
 
     engine::Node* busNode = bus.Get();
     engine::Animator* school = schoolAni.Get();

@@ -80,8 +80,15 @@ public:
     // Schedules one student's jump along `pos` into the school, `delaytime` seconds from now.
     void JumpCar(float delaytime, engine::Animator* animator, engine::Node* obj, std::vector<engine::Vec3> pos, bool last);
 
-    // The resource path of a saved level number: levels of 3 or more play level 2's scene.
+    // The last level with a scene of its own; higher saved numbers replay its scene.
+    static constexpr int LastLevel = 2;
+    // The level a saved number stands for: below 1 (a damaged or hand-edited save) is level 1.
+    // The save keeps its number until a win rewrites it.
+    static int LevelNumber(int saved);
+    // The resource path of a saved level number: below 1 plays level 1, 3 or more level 2's scene.
     static std::string LevelPath(int level);
+    // The level's distance budget (GameConfig.LevelDis); none without an entry.
+    std::optional<float> Budget();
     // The root of the running level; none before a load and after one that failed.
     engine::Node* Level() const { return level.Get(); }
 
@@ -98,8 +105,8 @@ private:
     bool Bind(engine::Node& root, const std::string& path);
     void BoardingWalk(float dt);
     void JumpOff();
-    // Level - 1 clamped into an array of `count` entries (one log line per load when it had
-    // to be clamped); none for an empty array.
+    // The level's number - 1 (a number below 1 counts as 1) clamped into an array of `count`
+    // entries (one log line per load when it had to be clamped); none for an empty array.
     std::optional<std::size_t> ConfigIndex(std::size_t count);
     GameConfig* Config() const;
 

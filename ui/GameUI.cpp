@@ -109,7 +109,7 @@ void GameUI::message(const std::shared_ptr<Frame::s_message>& message) {
         GameControl* control = GameControl::Instance();
         const size_t waiting = control ? control->students.size() : 0;
         if (engine::Text* caption = Level.Get())
-            caption->SetText("Level " + std::to_string(Frame::GameData::Instance().JsonData().PlayerData.level));
+            caption->SetText("Level " + std::to_string(GameControl::LevelNumber(Frame::GameData::Instance().JsonData().PlayerData.level)));
         if (engine::Text* count = PersonNum.Get()) count->SetText(CountText(pickstudentNum) + "/" + std::to_string(waiting));
         if (engine::Image* bar = process.Get()) bar->SetFillAmount(0);
         Show(TimeOutFail, false);

@@ -5,6 +5,7 @@
 #include "engine/tween/Tween.h"
 #include "frame/GameSystem.h"
 #include "frame/ObjectPool.h"
+#include "game/GameManager.h"
 
 namespace Frame {
 
@@ -56,8 +57,16 @@ void Prompt::DoAnim(const std::string& _content) {
         });
 }
 
+engine::Node* Prompt::ParentNode() {
+    // The boot's node on the canvas; a toast outside a canvas would not be drawn.
+    if (GameManager* boot = GameManager::Instance()) {
+        if (engine::Node* parent = boot->promptParent.Get()) return parent;
+    }
+    return Parent.Get();
+}
+
 void GameSystem::ShowPromptDialogBox(const std::string& _content) {
-    engine::Node* toast = ObjectPool::Instance().Create(Prompt::Path, Prompt::Parent.Get());
+    engine::Node* toast = ObjectPool::Instance().Create(Prompt::Path, Prompt::ParentNode());
     if (!toast) return;
     if (Prompt* prompt = toast->GetComponent<Prompt>()) prompt->DoAnim(_content);
 }

@@ -22,8 +22,11 @@ public:
 
     // The resource path of the toast (Constant::Prefab_Prompt).
     static constexpr const char* Path = "Prefabs/UI/Prompt";
-    // Where ShowPromptDialogBox puts toasts: the boot's prompt parent (none: the scene root).
+    // Where toasts go without a boot object (tests, tools); none: the scene root.
     static inline engine::Ref<engine::Node> Parent;
+    // Where ShowPromptDialogBox puts a toast: the boot's prompt parent under the canvas
+    // (GameManager::promptParent), else Parent.
+    static engine::Node* ParentNode();
 
     void DoAnim(const std::string& _content);
     // Elapsed time and duration in, fraction out: 0 for the first two thirds, then linear.

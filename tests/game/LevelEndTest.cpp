@@ -1,3 +1,4 @@
+#include <limits>
 #include <string>
 #include <utility>
 #include <vector>
@@ -105,9 +106,41 @@ TEST_F(LevelEndTest, WinningMovesTheCameraThenTheStudentsJumpOffAndTheLastLandin
         EXPECT_FALSE(j->Find("jt")->ActiveSelf());
     }
     EXPECT_FALSE(effect->ActiveSelf());
-    // The level number rose in memory only.
+    // The raised level number is stored, in the document's one form.
     const auto saved = nlohmann::json::parse(engine::KeyValueStore::GetString(Frame::GameData::Key));
-    EXPECT_EQ(saved["PlayerData"]["level"], 1);
+    EXPECT_EQ(saved["PlayerData"]["level"], 2);
+}
+
+TEST_F(LevelEndTest, AWinStoresTheNextLevelAndChangesNothingElseInTheSave) {
+    Arrive();
+    const std::string before = engine::KeyValueStore::GetString(Frame::GameData::Key);
+    const std::string one = "\"level\": 1,";
+    ASSERT_NE(before.find(one), std::string::npos) << before;
+    control->students.clear();
+    control->gameState(GameState::Arrive);
+    ASSERT_TRUE(control->Success());
+    EXPECT_EQ(engine::KeyValueStore::GetString(Frame::GameData::Key), before) << "stored when the students jump off, not before";
+    Record(60);
+    std::string expected = before;
+    expected.replace(expected.find(one), one.size(), "\"level\": 2,");
+    EXPECT_EQ(engine::KeyValueStore::GetString(Frame::GameData::Key), expected);
+}
+
+TEST_F(LevelEndTest, AWinFromAnySavedNumberStoresLevelTwoWithoutOverflow) {
+    // Numbers below 1 play level 1 and numbers past the last level replay it; the one after
+    // either is level 2, also at the 32-bit limits.
+    Arrive();
+    for (int saved : {1, 2, 0, -3, 7, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()}) {
+        SCOPED_TRACE(saved);
+        PlayerData().level = saved;
+        control->students.clear();
+        control->gameState(GameState::Arrive);
+        ASSERT_TRUE(control->Success());
+        Record(60);
+        EXPECT_EQ(PlayerData().level, 2);
+        const auto stored = nlohmann::json::parse(engine::KeyValueStore::GetString(Frame::GameData::Key));
+        EXPECT_EQ(stored["PlayerData"]["level"], 2);
+    }
 }
 
 TEST_F(LevelEndTest, TheStatesOfOneLevelAreReportedInOrder) {
