@@ -6,7 +6,11 @@
 
 #include <unistd.h>
 
+#include "app/Registration.h"
+#include "data/GameData.h"
 #include "engine/content/Resource.h"
+#include "engine/core/Application.h"
+#include "engine/core/KeyValueStore.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/tween/Tween.h"
@@ -15,6 +19,8 @@
 #include "frame/GameSystem.h"
 #include "frame/ObjectPool.h"
 #include "frame/StaticState.h"
+#include "game/GameConfig.h"
+#include "game/GameManager.h"
 #include "ui/Prompt.h"
 
 using namespace Frame;
@@ -135,6 +141,85 @@ TEST_F(PromptTest, AToastWithoutItsPartsLogsEachTimeItIsShown) {
     log.Clear();
     ObjectPool::Instance().Create("Prefabs/UI/Bare", parent);
     EXPECT_TRUE(log.Contains("解析错误！请重试......"));
+}
+
+// The shipped toast, from the build's content folder (which has the display font), shown the
+// way the game shows one: under the boot's prompt parent on the canvas.
+class ShippedPromptTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        StaticState::ResetAllForTests();
+        RegisterSchoolRunTypes();
+        std::error_code ec;
+        // <build>/tests/presentation/presentation_tests
+        const auto build = std::filesystem::read_symlink("/proc/self/exe", ec).parent_path().parent_path().parent_path();
+        if (ec || !std::filesystem::exists(build / "content/Fonts/SchoolRunIMPACT.ttc")) {
+            GTEST_SKIP() << "no display font in the build's content (fonts-noto-cjk)";
+        }
+        engine::Resources::SetRoot(build / "content");
+        engine::Resources::ClearCache();
+        engine::Application::SetSystemLanguage(engine::SystemLanguage::English);
+        save = std::filesystem::temp_directory_path() / ("prompt-save-" + std::to_string(::getpid()));
+        std::filesystem::remove_all(save);
+        GameData::DestroyInstance();
+        engine::KeyValueStore::SetDefault(engine::KeyValueStore::Open(save));
+        canvas = world.CreateNode("Canvas");
+        canvas->AddComponent<engine::RectTransform>();
+        canvas->AddComponent<engine::Canvas>();
+        engine::Node* node = world.CreateNode("Boot");
+        world.BeginBatch();
+        node->AddComponent<GameConfig>();
+        boot = node->AddComponent<GameManager>();
+        world.EndBatch();
+        boot->SetEnabled(false); // the boot's start would open the HUD and turn the log off
+    }
+    void TearDown() override {
+        engine::Resources::ClearCache();
+        GameData::DestroyInstance();
+        engine::KeyValueStore::SetDefault(nullptr);
+        engine::Application::ClearSystemLanguage();
+        engine::Log::SetEnabled(true);
+        std::filesystem::remove_all(save);
+        StaticState::ResetAllForTests();
+    }
+    void Run(float seconds) {
+        for (int i = 0, n = static_cast<int>(seconds / Step + 0.5f); i < n; ++i) world.Step(Step);
+    }
+
+    engine::World world;
+    engine::Node* canvas = nullptr;
+    GameManager* boot = nullptr;
+    std::filesystem::path save;
+};
+
+TEST_F(ShippedPromptTest, AToastLandsUnderThePromptParentWithItsPartsAndGoesBackToThePool) {
+    ASSERT_NE(boot->promptParent.Get(), nullptr);
+    ASSERT_EQ(Prompt::Parent.Get(), nullptr) << "no test parent: the boot's is used";
+    engine::LogCapture log;
+    GameSystem::ShowPromptDialogBox("Not enough gold");
+    EXPECT_EQ(log.Count(engine::LogLevel::Error), 0) << (log.Lines().empty() ? "" : log.Lines()[0].Text);
+    engine::Node* promptParent = boot->promptParent.Get();
+    ASSERT_EQ(promptParent->ChildCount(), 1);
+    engine::Node* toast = promptParent->Child(0);
+    EXPECT_EQ(promptParent->Parent(), canvas);
+    Prompt* prompt = toast->GetComponent<Prompt>();
+    ASSERT_NE(prompt, nullptr);
+    ASSERT_TRUE(prompt->prompt && prompt->canvasGroup && prompt->bg && prompt->content);
+    EXPECT_FLOAT_EQ(prompt->distance, 6);
+    EXPECT_FLOAT_EQ(prompt->durtion, 1.5f);
+    EXPECT_NE(prompt->content->GetFont(), nullptr) << "the game's font";
+    EXPECT_NE(prompt->bg->SourceSprite, nullptr) << "the rounded panel";
+    EXPECT_EQ(prompt->content->GetText(), "Not enough gold");
+    EXPECT_FALSE(prompt->canvasGroup->BlocksRaycasts) << "a toast never eats a tap";
+    EXPECT_TRUE(toast->ActiveInHierarchy());
+
+    Run(1.6f);
+    EXPECT_FALSE(toast->ActiveSelf()) << "back in the pool";
+    EXPECT_EQ(ObjectPool::Instance().QueuedCount(Prompt::Path), 1);
+    GameSystem::ShowPromptDialogBox("Again");
+    EXPECT_EQ(promptParent->ChildCount(), 1) << "the pooled toast is reused";
+    EXPECT_TRUE(toast->ActiveSelf());
+    EXPECT_EQ(prompt->content->GetText(), "Again");
 }
 
 } // namespace
