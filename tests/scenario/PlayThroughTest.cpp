@@ -1,6 +1,6 @@
 // The real game, played headless from boot: the autopilot's wins, the ways a level is lost,
 // the HUD's buttons around a level's end, steering into a closed side, and the first and
-// second boot.
+// second boot, and saved level numbers out of range.
 
 #include <string>
 
@@ -14,7 +14,7 @@ namespace {
 // stopped against the street's end, so the frames need no precision.
 const char* const LostRoute = "80 swipe Up\n240 swipe Left\n330 swipe Up\n520 swipe Right\n";
 
-TEST(PlayThrough, TheAutopilotWinsBothLevelsWithoutSavingTheLevel) {
+TEST(PlayThrough, TheAutopilotWinsBothLevelsAndTheSaveKeepsTheLevel) {
     auto data = FreshDataDir();
     GameRun run = Play(data, "", "--frames 6000 --autopilot");
     ASSERT_EQ(run.Code, 0);
@@ -30,8 +30,8 @@ TEST(PlayThrough, TheAutopilotWinsBothLevelsWithoutSavingTheLevel) {
     EXPECT_LT(run.End.value("distance", 1e9), 78.0) << "level 2's budget";
     EXPECT_EQ(run.Report()["hud"].value("count", ""), "5/5");
     EXPECT_TRUE(run.Report()["hud"].value("complete", false));
-    // The win raises the level in memory only.
-    EXPECT_NE(SavedLevel(data), 2);
+    // The win's raised level is stored: a player who quits now goes on with level 2.
+    EXPECT_EQ(SavedLevel(data), 2);
 }
 
 TEST(PlayThrough, DrivingBackAndForthRunsOutOfBudgetOnce) {
@@ -78,6 +78,7 @@ TEST(PlayThrough, RestartDuringPlayGoesStraightToThePlayScreen) {
     EXPECT_EQ(hud.value("count", ""), "0/3");
     EXPECT_FALSE(hud.value("press", true)) << "disabled since the first level's start";
     EXPECT_EQ(run.End.value("state", ""), "None");
+    EXPECT_FALSE(run.Playing("开车")) << "the restart stopped the drive sound";
 }
 
 TEST(PlayThrough, RestartRightAfterAnEndKeepsTheMainButtonAsleep) {
@@ -128,6 +129,49 @@ TEST(PlayThrough, TheFirstBootSpeaksTheSystemLanguage) {
         EXPECT_EQ(run.Report()["hud"].value("title", ""), c.title) << c.language;
         EXPECT_EQ(run.Messages("ChangeLanguage"), 1) << c.language;
     }
+}
+
+// Writes a level number into the save document of a first boot in `data`.
+void SaveLevel(const std::filesystem::path& data, long long level) {
+    auto file = data / "save" / "store.json";
+    std::ifstream in(file);
+    auto store = nlohmann::json::parse(in);
+    in.close();
+    auto doc = nlohmann::json::parse(store["Data"].get<std::string>());
+    doc["PlayerData"]["level"] = level;
+    store["Data"] = doc.dump(4);
+    std::ofstream(file) << store.dump(4);
+}
+
+TEST(PlayThrough, ASavedLevelBelowOnePlaysLevelOneAndAWinMovesItOn) {
+    auto data = FreshDataDir();
+    ASSERT_EQ(Play(data, "30 quit\n", "").Code, 0);
+    SaveLevel(data, 0);
+    GameRun looked = Play(data, "30 quit\n", "");
+    ASSERT_EQ(looked.Code, 0);
+    EXPECT_EQ(looked.Levels(), std::vector<std::string>{"Prefabs/Levels/Level_01"});
+    EXPECT_EQ(looked.Report()["hud"].value("caption", ""), "Level 1");
+    EXPECT_EQ(looked.End.value("errors", -1), 0);
+    EXPECT_EQ(SavedLevel(data), 0) << "the number is kept until a win";
+
+    GameRun won = Play(data, "", "--frames 3000 --autopilot");
+    ASSERT_EQ(won.Code, 0);
+    EXPECT_EQ(won.Messages("LevelComplete"), 2);
+    EXPECT_EQ(won.Levels(), (std::vector<std::string>{"Prefabs/Levels/Level_01", "Prefabs/Levels/Level_02"}));
+    EXPECT_EQ(SavedLevel(data), 2);
+}
+
+TEST(PlayThrough, ASavedLevelAtTheLimitReplaysLevelTwoAndAWinStoresLevelTwo) {
+    auto data = FreshDataDir();
+    ASSERT_EQ(Play(data, "30 quit\n", "").Code, 0);
+    SaveLevel(data, 2147483647);
+    GameRun run = Play(data, "", "--frames 3000 --autopilot");
+    ASSERT_EQ(run.Code, 0);
+    ASSERT_GE(run.Levels().size(), 2u);
+    EXPECT_EQ(run.Levels()[0], "Prefabs/Levels/Level_02");
+    EXPECT_EQ(run.Levels()[1], "Prefabs/Levels/Level_02");
+    EXPECT_GE(run.Messages("LevelComplete"), 1);
+    EXPECT_EQ(SavedLevel(data), 2);
 }
 
 TEST(PlayThrough, ASecondBootKeepsTheSavedLevel) {
