@@ -174,6 +174,9 @@ private:
         if (sprite->Width() <= 0 || sprite->Height() <= 0 || sprite->Pixels().empty()) return white;
         auto it = sprites.find(sprite.get());
         if (it != sprites.end() && it->second.Owner.lock() == sprite) return it->second.Texture->Id;
+        // What is batched so far draws with the texture it was batched for, before the
+        // upload moves the binding.
+        Flush();
         auto texture = std::make_unique<SpriteTexture>();
         glGenTextures(1, &texture->Id);
         glBindTexture(GL_TEXTURE_2D, texture->Id);

@@ -141,4 +141,16 @@ TEST_F(Canvases, SpritesKeepTheirRowsFromTheTop) {
     EXPECT_TRUE(Near(At(Frame(), 0.5f, 0.1f), Black));
 }
 
+TEST_F(Canvases, APlainImageBeforeANewSpriteKeepsItsColour) {
+    // The sprite's first upload comes while the plain image is still batched.
+    AddImage("Plain", Red);
+    Image* picture = AddImage("Picture", {1, 1, 1, 1});
+    picture->SourceSprite = std::make_shared<Sprite>(1, 1, std::vector<std::uint8_t>{0, 0, 255, 255});
+    auto* rect = picture->GetNode().GetComponent<RectTransform>();
+    rect->SetAnchorMin({0.5f, 0});
+    ImageData frame = Frame();
+    EXPECT_TRUE(Near(At(frame, 0.25f, 0.5f), Red));
+    EXPECT_TRUE(Near(At(frame, 0.75f, 0.5f), Blue));
+}
+
 } // namespace
