@@ -18,6 +18,7 @@
 #include "engine/host/headless/HeadlessHost.h"
 #include "engine/host/headless/HostInput.h"
 #include "engine/input/InputTypes.h"
+#include "engine/ui/UiTypes.h"
 
 using namespace engine;
 namespace fs = std::filesystem;
@@ -39,6 +40,14 @@ protected:
             if (HeadlessHost* host = HeadlessHost::Running()) host->Event("custom", Json{{"answer", 42}});
         }
     }
+};
+
+// Logs each press of a button wired to it.
+class Tapped : public Component {
+public:
+    ENGINE_COMPONENT(Tapped)
+    static void RegisterType() { ComponentRegistry::Register<Tapped>("Tapped").Method("Tap", &Tapped::Tap); }
+    void Tap() { Log::Info("tapped"); }
 };
 
 std::string Read(const fs::path& file) {
@@ -190,6 +199,37 @@ TEST_F(HostRunTest, AScriptedSwipeReachesTheSwipeDetectorsBindings) {
     }
     // The drag upwards in frames 4 to 6 is a swipe too.
     EXPECT_EQ(said, (std::vector<std::string>{"1 demo: Bus starts at (0.00, 0.00, 0.00)", "2 demo: swipe Left", "5 demo: swipe Up"}));
+}
+
+TEST_F(HostRunTest, ScriptedPointerEventsTapAButtonAndADragFromItIsNoSwipe) {
+    RegisterInputTypes();
+    RegisterUiTypes();
+    RegisterHeadlessHostTypes();
+    Tapped::RegisterType();
+    // A 400 x 200 button whose middle is at (540, 1460) of the 1080 x 1920 screen.
+    Write("content/Scenes/Tap.prefab.json", R"({"children": [
+      {"name": "Input", "components": [{"type": "SwipeDetector",
+        "onSwipe": [{"target": "@Bus", "component": "DemoMover", "method": "OnSwipe"}]}]},
+      {"name": "Bus", "components": [{"type": "DemoMover", "logEvery": 0}, {"type": "Tapped"}]},
+      {"name": "UI", "components": [{"type": "RectTransform"}, {"type": "Canvas"}], "children": [
+        {"name": "Button", "components": [
+          {"type": "RectTransform", "anchorMin": [0.5, 0.5], "anchorMax": [0.5, 0.5], "anchoredPosition": [0, -500],
+           "sizeDelta": [400, 200]},
+          {"type": "Image"},
+          {"type": "Button", "onClick": [{"target": "@Bus", "component": "Tapped", "method": "Tap"}]}]}]}]})");
+    Write("script.txt",
+          "# a tap on the button\n2 pointer down 540 1460\n3 pointer up 560 1440\n"
+          "# a drag that starts on it: neither a click nor a swipe\n5 pointer down 540 1460\n6 pointer move 540 900\n7 pointer up 540 900\n"
+          "# a tap beside it\n9 pointer down 100 300\n10 pointer up 100 300\n"
+          "# a drag beside it is a swipe\n12 pointer down 540 1800\n13 pointer move 540 1200\n14 pointer up 540 1200\n");
+    ASSERT_EQ(Run({"--scene", "Scenes/Tap", "--frames", "16", "--script", (dir / "script.txt").string(), "--events",
+                   (dir / "e.jsonl").string()}),
+              0);
+    std::vector<std::string> said;
+    for (const Json& l : Lines(Read(dir / "e.jsonl"))) {
+        if (l["event"] == "log") said.push_back(std::to_string(l["frame"].get<int>()) + " " + l["text"].get<std::string>());
+    }
+    EXPECT_EQ(said, (std::vector<std::string>{"1 demo: Bus starts at (0.00, 0.00, 0.00)", "3 tapped", "13 demo: swipe Up"}));
 }
 
 TEST_F(HostRunTest, ASceneThatFailsToLoadEndsTheRunWithOneMessage) {

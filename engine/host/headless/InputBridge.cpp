@@ -3,6 +3,8 @@
 #include "engine/core/Log.h"
 #include "engine/input/InputSystem.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/UISystem.h"
 
 namespace engine {
 
@@ -10,17 +12,36 @@ namespace {
 
 class InputBridge : public HostInput {
 public:
-    explicit InputBridge(World& world) : world(world), input(world.GetService<InputSystem>()) {
+    explicit InputBridge(World& world) : world(world), input(world.GetService<InputSystem>()), blocker(*this) {
         input.SetScreenSize({ScreenWidth, ScreenHeight});
+        input.SetPointerBlocker(&blocker);
+    }
+    ~InputBridge() override {
+        if (InputSystem* still = world.FindService<InputSystem>(); still && still->GetPointerBlocker() == &blocker) {
+            still->SetPointerBlocker(nullptr);
+        }
     }
 
     void Swipe(const std::string& id) override { input.InjectSwipe(id); }
     void Cancel() override { input.InjectCancel(); }
+    // Pointer 0 goes to the swipe detector and to the UI, as a touch in the window does: a
+    // tap on a button clicks it, and a drag that starts on one is not a swipe.
     void Pointer(PointerKind kind, Vec2 pixels) override {
+        EventSystem& events = world.GetService<EventSystem>();
+        const Vec2 ui = ToUi(pixels);
         switch (kind) {
-        case PointerKind::Down: input.PointerDown(0, pixels); break;
-        case PointerKind::Move: input.PointerMove(0, pixels); break;
-        case PointerKind::Up: input.PointerUp(0, pixels); break;
+        case PointerKind::Down:
+            input.PointerDown(0, pixels);
+            events.PointerDown(ui);
+            break;
+        case PointerKind::Move:
+            input.PointerMove(0, pixels);
+            events.PointerMove(ui);
+            break;
+        case PointerKind::Up:
+            input.PointerUp(0, pixels);
+            events.PointerUp(ui);
+            break;
         }
     }
     // A scripted key is a tap: pressed and released within the frame.
@@ -45,6 +66,24 @@ public:
     }
 
 private:
+    // Asks the UI whether a gesture starting at a point is a button's.
+    class Blocker : public PointerBlocker {
+    public:
+        explicit Blocker(InputBridge& bridge) : bridge(bridge) {}
+        bool IsOverInteractable(Vec2 pixels) override {
+            return bridge.world.GetService<EventSystem>().IsPointerOverInteractable(bridge.ToUi(pixels));
+        }
+
+    private:
+        InputBridge& bridge;
+    };
+
+    // Script pixels on the virtual screen to the UI's screen (the same unless a host changed it).
+    Vec2 ToUi(Vec2 pixels) const {
+        const Vec2 screen = world.GetService<UISystem>().ScreenSize();
+        return pixels * (screen / Vec2(ScreenWidth, ScreenHeight));
+    }
+
     Node* FindFromRoot(const std::string& path) const {
         const size_t slash = path.find('/');
         const std::string rootName = path.substr(0, slash);
@@ -58,6 +97,7 @@ private:
 
     World& world;
     InputSystem& input;
+    Blocker blocker;
 };
 
 } // namespace
