@@ -11,6 +11,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
 #include "frame/MessageCenter.h"
+#include "game/GameControl.h"
 
 namespace tools {
 
@@ -68,7 +69,10 @@ void Autopilot::Replan(engine::Node& bus) {
     nextSwipe = 0;
     routeIndex = 0;
     framesInPiece = 0;
-    std::string text = plan ? DescribePlan(survey, *plan, 0) : std::string("no winning drive found");
+    // The budget of the level being played, as the level controller counts it.
+    GameControl* control = GameControl::Instance();
+    const float budget = control ? control->Budget().value_or(0.0f) : 0.0f;
+    std::string text = plan ? DescribePlan(survey, *plan, budget) : std::string("no winning drive found");
     engine::Log::Info("autopilot: " + survey.Source + " " + text);
     if (auto* host = engine::HeadlessHost::Running()) {
         host->Event("autopilot", {{"level", survey.Source}, {"plan", text}, {"distance", plan ? plan->Distance : 0.0f}});

@@ -32,6 +32,16 @@ TEST(PlayThrough, TheAutopilotWinsBothLevelsAndTheSaveKeepsTheLevel) {
     EXPECT_TRUE(run.Report()["hud"].value("complete", false));
     // The win's raised level is stored: a player who quits now goes on with level 2.
     EXPECT_EQ(SavedLevel(data), 2);
+    // The plan lines weigh each plan against its level's budget.
+    std::vector<std::string> plans;
+    for (const auto& e : run.Events) {
+        if (e.value("event", "") == "autopilot") plans.push_back(e.value("level", "") + ": " + e.value("plan", ""));
+    }
+    ASSERT_EQ(plans.size(), 2u);
+    EXPECT_NE(plans[0].find("Level_01: plan: "), std::string::npos) << plans[0];
+    EXPECT_NE(plans[0].find(" of 90.0 units ("), std::string::npos) << plans[0];
+    EXPECT_NE(plans[1].find("Level_02: plan: "), std::string::npos) << plans[1];
+    EXPECT_NE(plans[1].find(" of 78.0 units ("), std::string::npos) << plans[1];
 }
 
 TEST(PlayThrough, DrivingBackAndForthRunsOutOfBudgetOnce) {

@@ -21,7 +21,7 @@ bool WholeNumber(const std::string& text, N& out) {
 
 std::string HostUsage() {
     return "usage: schoolrun --headless [options]\n"
-           "  --frames N       run N frames, then stop (default: until the scene quits)\n"
+           "  --frames N       run N frames, then stop (default: until the scene quits or Ctrl+C)\n"
            "  --dt S           the fixed frame step in seconds (default 1/60)\n"
            "  --scene PATH     the scene's resource path (default Scenes/Main, else Scenes/Demo)\n"
            "  --content DIR    the content folder (default: the build's content folder)\n"
