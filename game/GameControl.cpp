@@ -287,6 +287,12 @@ std::optional<float> GameControl::Budget() {
     return config->LevelDis[*at];
 }
 
+float GameControl::LevelBudget() {
+    GameConfig* config = Config();
+    const auto at = ConfigIndex(config ? config->LevelDis.size() : 0);
+    return at ? config->LevelDis[*at] : std::numeric_limits<float>::infinity();
+}
+
 void GameControl::CutDownTime(float dis) {
     if (state != GameState::Run) return;
     GameConfig* config = Config();
