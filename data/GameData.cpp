@@ -8,7 +8,8 @@
 #include <nlohmann/json.hpp>
 
 #include "data/Clock.h"
-#include "frame/GameSystem.h"
+#include "data/GameSystem.h"
+#include "frame/SoundManager.h"
 #include "engine/core/JsonRecord.h"
 #include "engine/core/KeyValueStore.h"
 #include "engine/core/Log.h"
@@ -87,7 +88,11 @@ GameData::GameData() = default;
 
 GameData& GameData::Instance() {
     std::unique_ptr<GameData>& slot = Slot();
-    if (!slot) slot = std::make_unique<GameData>();
+    if (!slot) {
+        slot = std::make_unique<GameData>();
+        // The sound manager asks the save's switch through its seam (the framework sits below).
+        SoundManager::SoundSwitch = [] { return Instance().JsonData().PlayerData.sound; };
+    }
     return *slot;
 }
 
@@ -133,7 +138,7 @@ void GameData::ReadJson() {
         break;
     case Stored::DocumentWithoutLanguage:
         jsonData = std::move(data);
-        GameSystem::AdaptLanguage();
+        Data::GameSystem::AdaptLanguage();
         break;
     case Stored::Unreadable:
         Recover(text);
@@ -157,7 +162,7 @@ void GameData::Recover(const std::string& text) {
         jsonData = std::move(data);
         engine::Log::Error(std::string(StoreSource) + ": not a save document; the text is kept under the key \"" + aside +
                            "\" and the backup store.json.bak is used");
-        if (fromBackup == Stored::DocumentWithoutLanguage) GameSystem::AdaptLanguage();
+        if (fromBackup == Stored::DocumentWithoutLanguage) Data::GameSystem::AdaptLanguage();
         return;
     }
     jsonData = Frame::JsonData{};
@@ -165,11 +170,11 @@ void GameData::Recover(const std::string& text) {
     engine::Log::Error(std::string(StoreSource) + ": not a save document and no usable backup; the text is kept under the key \"" +
                        aside + "\" and the game starts from the defaults" + (language ? " with the stored language" : ""));
     if (language) jsonData.PlayerData.language = *language;
-    else GameSystem::AdaptLanguage();
+    else Data::GameSystem::AdaptLanguage();
 }
 
 void GameData::InitData() {
-    GameSystem::AdaptLanguage();
+    Data::GameSystem::AdaptLanguage();
     SaveJson();
 }
 

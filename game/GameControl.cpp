@@ -15,7 +15,6 @@
 #include "engine/core/Time.h"
 #include "engine/tween/Tween.h"
 #include "engine/ui/Image.h"
-#include "frame/GameSystem.h"
 #include "frame/ObjectPool.h"
 #include "frame/SoundManager.h"
 #include "frame/StaticState.h"
@@ -26,10 +25,13 @@
 #include "game/Constant.h"
 #include "game/GameConfig.h"
 #include "game/GameManager.h"
+#include "game/GameSystem.h"
 #include "game/StudentControl.h"
-#include "ui/BezierUtils.h"
+#include "frame/BezierUtils.h"
 
 using engine::Vec3;
+
+using Game::GameSystem;
 
 namespace {
 
@@ -111,7 +113,7 @@ void GameControl::LoadLevel() {
         engine::Log::Error("GameControl: LevelParent is not set; no level loaded");
         return;
     }
-    Frame::GameSystem::DestoryChildren(parent);
+    GameSystem::DestoryChildren(parent);
     // Nothing of the old level stays reachable, even when the new one does not load.
     students.clear();
     pickStudents.clear();
@@ -143,7 +145,7 @@ void GameControl::LoadLevel() {
         if (engine::Animator* a = clock.Get()) a->GetNode().SetActive(true);
     });
     if (Frame::SoundManager* sound = Frame::SoundManager::Instance()) sound->PlayOnce(Constant::sound.Sound_Apear, 1, false, nullptr, false);
-    Frame::GameSystem::SendMessage(Constant::Message_LevelLoaded);
+    GameSystem::SendMessage(Constant::Message_LevelLoaded);
     jumpStudents.clear();
 }
 
@@ -197,11 +199,11 @@ void GameControl::PickUpStudent(engine::Animator* animator) {
     auto waiting = std::find_if(students.begin(), students.end(), [animator](const auto& s) { return s.Get() == animator; });
     if (waiting == students.end()) return;
     PlayOverlapping(Constant::sound.Sound_PickUp);
-    Frame::GameSystem::SendMessage(Constant::Message_RefrshPeople);
+    GameSystem::SendMessage(Constant::Message_RefrshPeople);
     students.erase(waiting);
     engine::Node& model = animator->GetNode();
     if (auto* idle = model.GetComponent<StudentControl>()) idle->stopAni = true;
-    Frame::GameSystem::ChangeAnima(animator, ToString(StudentAni::Shangche), studentStates, true, false);
+    GameSystem::ChangeAnima(animator, ToString(StudentAni::Shangche), studentStates, true, false);
     engine::Node* group = model.Parent();
     for (const PickStudent& p : pickStudents) {
         if (p.student.Get() == group) return;
@@ -284,7 +286,7 @@ void GameControl::CutDownTime(float dis) {
     if (Distance >= budget) {
         if (CarControl* car = carControl.Get()) car->StopSound();
         state = GameState::End;
-        Frame::GameSystem::SendMessage(Constant::Message_TimeOut);
+        GameSystem::SendMessage(Constant::Message_TimeOut);
     } else {
         Distance = std::min(Distance + dis, budget);
         if (engine::Image* fill = timeImage.Get()) fill->SetFillAmount(std::isinf(budget) ? 0.0f : Distance / budget);
@@ -301,7 +303,7 @@ bool GameControl::Success() {
     state = GameState::End;
     if (!students.empty()) {
         LevelFial();
-        Frame::GameSystem::SendMessage(Constant::Message_LoseStudent);
+        GameSystem::SendMessage(Constant::Message_LoseStudent);
         return false;
     }
     if (engine::Animator* clock = clockAni.Get()) clock->GetNode().SetActive(false);
@@ -331,7 +333,7 @@ bool GameControl::Success() {
 
 void GameControl::LevelFial() {
     for (const auto& waiting : students) {
-        Frame::GameSystem::ChangeAnima(waiting.Get(), ToString(StudentAni::Anger), studentStates, true, false);
+        GameSystem::ChangeAnima(waiting.Get(), ToString(StudentAni::Anger), studentStates, true, false);
     }
 }
 
@@ -378,11 +380,11 @@ void GameControl::JumpCar(float delaytime, engine::Animator* animator, engine::N
         engine::Tween::Path(node, pos, 0.5f, 10).SetEase(engine::Ease::Linear).SetId(GameId()).OnComplete([self, student, jumper, last] {
             GameControl* control = self.Get();
             if (!control) return;
-            Frame::GameSystem::ChangeAnima(student.Get(), ToString(StudentAni::Idle), control->studentStates, true, false);
+            GameSystem::ChangeAnima(student.Get(), ToString(StudentAni::Idle), control->studentStates, true, false);
             AfterDelay(0.2f, [jumper] {
                 if (engine::Node* n = jumper.Get()) n->SetActive(false);
             });
-            if (last) Frame::GameSystem::SendMessage(Constant::Message_LevelComplete);
+            if (last) GameSystem::SendMessage(Constant::Message_LevelComplete);
         });
     });
 }

@@ -16,7 +16,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 #include "engine/core/Ref.h"
-#include "game/GameEnums.h"
+#include "data/GameEnums.h"
 #include "game/GameStateField.h"
 #include "game/PickStudent.h"
 

@@ -15,7 +15,7 @@
 #include "frame/UIManager.h"
 #include "game/Constant.h"
 #include "game/GameConfig.h"
-#include "ui/CoinFly3D.h"
+#include "frame/CoinFly3D.h"
 
 namespace {
 engine::Ref<GameManager> instance;

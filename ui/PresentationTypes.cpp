@@ -1,6 +1,5 @@
 #include "ui/PresentationTypes.h"
 
-#include "ui/CoinFly3D.h"
 #include "ui/ContentAdapt.h"
 #include "ui/Prompt.h"
 
@@ -8,7 +7,6 @@ namespace Frame {
 
 void RegisterPresentationTypes() {
     ContentAdapt::RegisterType();
-    CoinFly3D::RegisterType();
     Prompt::RegisterType();
 }
 

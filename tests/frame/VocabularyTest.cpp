@@ -7,7 +7,7 @@
 #include "engine/core/World.h"
 #include "game/Constant.h"
 #include "game/GameConfig.h"
-#include "game/GameEnums.h"
+#include "data/GameEnums.h"
 #include "game/GameTypes.h"
 #include "game/PickStudent.h"
 

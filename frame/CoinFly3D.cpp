@@ -1,4 +1,4 @@
-#include "ui/CoinFly3D.h"
+#include "frame/CoinFly3D.h"
 
 #include "engine/content/ComponentRegistry.h"
 #include "engine/core/Random.h"
