@@ -1,6 +1,6 @@
 // The schoolrun program: picks a host and hands it the command line.
 //   schoolrun --headless [host flags]      run the game without a window (docs/headless.md)
-//   schoolrun --headless --autopilot ...   the same, with the autopilot playing both levels
+//   schoolrun [--headless] --autopilot ... the same, with the autopilot playing both levels
 //   schoolrun --validate [--content DIR]   check every shipped level; exit 0 when all pass
 
 #include <cstdio>
@@ -12,7 +12,6 @@
 #include "engine/host/headless/HeadlessHost.h"
 #include "engine/host/headless/HostFiles.h"
 #include "engine/host/headless/HostOptions.h"
-#include "tools/Autopilot.h"
 #include "tools/Validator.h"
 #include "data/GameData.h"
 #ifdef SCHOOLRUN_DESKTOP
@@ -35,7 +34,19 @@ std::string ContentFolder(const std::vector<std::string>& arguments) {
     return engine::DefaultContentFolder().string();
 }
 
-int RunGameHeadless(const std::vector<std::string>& arguments) {
+// What every host gets from the program: M flipping the save's sound switch, the game's event
+// lines, and the autopilot when asked for.
+void WireGame(engine::Host& host, bool autopilot) {
+    host.OnSoundKey([] {
+        Frame::GameData& data = Frame::GameData::Instance();
+        data.JsonData().PlayerData.sound = !data.JsonData().PlayerData.sound;
+        data.SaveJson();
+    });
+    WireGameEvents(host);
+    if (autopilot) AddAutopilot(host);
+}
+
+int RunGameHeadless(const std::vector<std::string>& arguments, bool autopilot) {
     std::string error;
     auto options = engine::ParseHostOptions(arguments, error);
     if (!options) {
@@ -49,26 +60,23 @@ int RunGameHeadless(const std::vector<std::string>& arguments) {
     }
     RegisterSchoolRunTypes();
     engine::HeadlessHost host(std::move(*options));
-    WireGameEvents(host);
+    WireGame(host, autopilot);
     const int code = host.Run();
     UnwireGameEvents();
     return code;
 }
 
 #ifdef SCHOOLRUN_DESKTOP
-// The window's wiring: the save read before the scene, and M flipping its sound switch.
-int RunGameInWindow(const std::vector<std::string>& arguments) {
-    engine::DesktopHooks hooks;
-    // Read before the scene, so that M flips the stored switch even in a scene whose boot does
-    // not read it (the game's boot reads the same document again).
-    hooks.BeforeScene = [] { Frame::GameData::Instance().ReadJson(); };
-    hooks.ToggleSound = [] {
-        Frame::GameData& data = Frame::GameData::Instance();
-        data.JsonData().PlayerData.sound = !data.JsonData().PlayerData.sound;
-        data.SaveJson();
-    };
+int RunGameInWindow(const std::vector<std::string>& arguments, bool autopilot) {
     RegisterSchoolRunTypes();
-    return engine::RunDesktop(arguments, hooks);
+    const int code = engine::RunDesktop(arguments, [autopilot](engine::Host& host) {
+        // Read before the scene, so that M flips the stored switch even in a scene whose boot
+        // does not read it (the game's boot reads the same document again).
+        host.BeforeScene([] { Frame::GameData::Instance().ReadJson(); });
+        WireGame(host, autopilot);
+    });
+    UnwireGameEvents();
+    return code;
 }
 #endif
 
@@ -89,10 +97,9 @@ int main(int argc, char** argv) {
         RegisterSchoolRunTypes();
         return tools::RunValidator(ContentFolder(arguments));
     }
-    tools::Autopilot::Engaged = autopilot;
     if (!headless) {
 #ifdef SCHOOLRUN_DESKTOP
-        const int code = RunGameInWindow(arguments);
+        const int code = RunGameInWindow(arguments, autopilot);
         if (help) {
             std::fputs(GameFlags, stdout);
         }
@@ -104,5 +111,5 @@ int main(int argc, char** argv) {
         }
 #endif
     }
-    return RunGameHeadless(arguments);
+    return RunGameHeadless(arguments, autopilot);
 }
