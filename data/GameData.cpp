@@ -5,8 +5,6 @@
 #include <optional>
 #include <utility>
 
-#include <nlohmann/json.hpp>
-
 #include "data/Clock.h"
 #include "data/GameSystem.h"
 #include "frame/SoundManager.h"
@@ -104,13 +102,9 @@ void GameData::Init() {
 }
 
 GameData::Stored GameData::Parse(std::string_view text, Frame::JsonData& into, std::string_view source) {
-    engine::json::Value value;
-    try {
-        value = engine::json::Value::parse(text);
-    } catch (const engine::json::Value::parse_error& e) {
-        engine::Log::Error(std::string(source) + ": " + engine::json::ParseErrorText(e));
-        return Stored::Unreadable;
-    }
+    const std::optional<engine::json::Value> parsed = engine::json::Read(text, source);
+    if (!parsed) return Stored::Unreadable;
+    const engine::json::Value& value = *parsed;
     if (!value.is_object()) {
         engine::Log::Error(std::string(source) + ": the save document is " + value.type_name() + ", not an object");
         return Stored::Unreadable;
@@ -121,7 +115,7 @@ GameData::Stored GameData::Parse(std::string_view text, Frame::JsonData& into, s
     into = std::move(data);
     const auto player = value.find("PlayerData");
     const bool hasLanguage = player != value.end() && player->is_object() && player->contains("language") &&
-                             (*player)["language"].is_number_integer();
+                             player->at("language").is_number_integer();
     return hasLanguage ? Stored::Document : Stored::DocumentWithoutLanguage;
 }
 

@@ -1,10 +1,11 @@
 #include "engine/content/Prefab.h"
 
 #include <charconv>
+#include <exception>
 #include <unordered_map>
 
 #include "engine/content/ComponentRegistry.h"
-#include "engine/content/JsonText.h"
+#include "engine/core/JsonRead.h"
 #include "engine/core/Layers.h"
 #include "engine/core/Log.h"
 
@@ -519,17 +520,23 @@ Node* Prefab::Instantiate(World& world, Node* parent) const { return Instantiate
 std::shared_ptr<Prefab> Prefab::Parse(std::string_view text, const std::string& file) {
     auto prefab = std::make_unique<Compiled>();
     prefab->File = file;
-    auto document = ParseJson(text, file);
+    auto document = json::Read(text, file);
     if (!document) return nullptr;
     prefab->Document = std::move(*document);
-    prefab = Compile(std::move(prefab));
-    if (!prefab) return nullptr;
-    if (prefab->Document.is_object() && !prefab->Document.contains("name")) {
-        // An unnamed root takes the file's name: "Prefabs/Coin.prefab.json" makes "Coin".
-        std::string stem = file.substr(file.rfind('/') == std::string::npos ? 0 : file.rfind('/') + 1);
-        prefab->Nodes.front().Name = stem.substr(0, stem.find('.'));
+    try {
+        prefab = Compile(std::move(prefab));
+        if (!prefab) return nullptr;
+        if (prefab->Document.is_object() && !prefab->Document.contains("name")) {
+            // An unnamed root takes the file's name: "Prefabs/Coin.prefab.json" makes "Coin".
+            std::string stem = file.substr(file.rfind('/') == std::string::npos ? 0 : file.rfind('/') + 1);
+            prefab->Nodes.front().Name = stem.substr(0, stem.find('.'));
+        }
+        if (!Check(*prefab)) return nullptr;
+    } catch (const std::exception& e) {
+        // A step the field checks missed is still one line about the file, never an escape.
+        Log::Error(file + ": " + json::ErrorText(e));
+        return nullptr;
     }
-    if (!Check(*prefab)) return nullptr;
     return std::make_shared<Prefab>(std::move(prefab));
 }
 

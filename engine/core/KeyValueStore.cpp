@@ -13,7 +13,7 @@
 #include <utility>
 
 #include "engine/core/Application.h"
-#include "engine/core/JsonRecord.h"
+#include "engine/core/JsonRead.h"
 #include "engine/core/Log.h"
 
 #ifdef __EMSCRIPTEN__
@@ -100,13 +100,9 @@ std::string PointerTo(const std::string& key) {
 
 // The document, or nothing with `why` saying what is wrong and where.
 std::optional<ordered_json> ParseDocument(const std::string& text, std::string& why) {
-    ordered_json document;
-    try {
-        document = ordered_json::parse(text);
-    } catch (const ordered_json::parse_error& e) {
-        why = json::ParseErrorText(e);
-        return std::nullopt;
-    }
+    std::optional<ordered_json> parsed = json::Parse(text, why);
+    if (!parsed) return std::nullopt;
+    ordered_json& document = *parsed;
     if (!document.is_object()) {
         why = std::string("the document is ") + document.type_name() + ", not an object of texts";
         return std::nullopt;
@@ -117,7 +113,7 @@ std::optional<ordered_json> ParseDocument(const std::string& text, std::string& 
             return std::nullopt;
         }
     }
-    return document;
+    return parsed;
 }
 
 std::string UtcStamp() {
