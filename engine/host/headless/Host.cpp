@@ -75,8 +75,12 @@ std::optional<std::string> Host::Boot(const BootSettings& settings, std::string&
 
 bool Host::LoadFirstScene(World& world, const std::string& scene) {
     if (!LoadScene(world, scene)) return false;
-    for (auto& hook : sceneLoaded) hook(world);
+    SceneLoaded(world);
     return true;
+}
+
+void Host::SceneLoaded(World& world) {
+    for (auto& hook : sceneLoaded) hook(world);
 }
 
 void Host::FinishEnd(Json& end) {

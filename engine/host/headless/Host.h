@@ -63,6 +63,8 @@ protected:
     std::optional<std::string> Boot(const BootSettings& settings, std::string& error);
     // The boot's last step: loads `scene` into `world` and runs the OnSceneLoaded hooks.
     bool LoadFirstScene(World& world, const std::string& scene);
+    // Runs the OnSceneLoaded hooks (for a host that loads the scene itself).
+    void SceneLoaded(World& world);
     // The end line's members from AddEndField and the OnEnd hooks, added to `end`.
     void FinishEnd(Json& end);
     // The sound key was pressed.
