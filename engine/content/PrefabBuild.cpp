@@ -26,6 +26,56 @@ Component* MakeComponent(Node& node, const ComponentType& type, bool enabled) {
     return component;
 }
 
+void BuildContext::ResolveAll(const std::vector<Node*>& made) {
+    // Callbacks run with the pointer of the place the reference was written, so their
+    // errors (a node without the wanted component) name it.
+    for (Pending& p : pending) {
+        if (errors.Failed()) return;
+        base = &p.Pointer;
+        field = {};
+        steps.clear();
+        Node* node = nullptr;
+        if (!Find(p.Path, made, node)) {
+            Error("no node \"" + p.Path + "\" in the prefab");
+            return;
+        }
+        p.Assign(node);
+    }
+    for (auto& work : after) {
+        if (errors.Failed()) return;
+        work();
+    }
+}
+
+std::string BuildContext::CurrentPointer() const {
+    std::string pointer = base ? *base : std::string();
+    if (!field.empty()) pointer += "/" + Escape(field);
+    for (const std::string& s : steps) pointer += "/" + s;
+    return pointer;
+}
+
+bool BuildContext::Find(std::string_view path, const std::vector<Node*>& made, Node*& node) const {
+    if (path.empty()) return true;
+    if (prefab.CopyMode && path.starts_with(CopyNodePrefix)) {
+        size_t index = 0;
+        if (path.starts_with(CopyExternalPrefix) && ParseIndex(path.substr(CopyExternalPrefix.size()), index) &&
+            index < prefab.Externals.size()) {
+            node = prefab.Externals[index].Get();
+            return true;
+        }
+        if (ParseIndex(path.substr(CopyNodePrefix.size()), index) && index < made.size()) {
+            node = made[index];
+            return true;
+        }
+        return false;
+    }
+    while (path.starts_with("./")) path.remove_prefix(2);
+    auto it = prefab.Paths.find(std::string(path));
+    if (it == prefab.Paths.end()) return false;
+    node = made[static_cast<size_t>(it->second)];
+    return true;
+}
+
 Node* DiscardOnError(World& world, Node* root, const ErrorSink& errors) {
     if (!errors.Failed() || !root) return root;
     // Deactivated first, so none of its creation callbacks run when the batch ends.

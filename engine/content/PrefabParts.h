@@ -132,26 +132,8 @@ public:
     size_t ResolveCount() const override { return pending.size(); }
     void AfterResolve(std::function<void()> work) override { after.push_back(std::move(work)); }
 
-    void ResolveAll(const std::vector<Node*>& made) {
-        // Callbacks run with the pointer of the place the reference was written, so their
-        // errors (a node without the wanted component) name it.
-        for (Pending& p : pending) {
-            if (errors.Failed()) return;
-            base = &p.Pointer;
-            field = {};
-            steps.clear();
-            Node* node = nullptr;
-            if (!Find(p.Path, made, node)) {
-                Error("no node \"" + p.Path + "\" in the prefab");
-                return;
-            }
-            p.Assign(node);
-        }
-        for (auto& work : after) {
-            if (errors.Failed()) return;
-            work();
-        }
-    }
+    // Resolves every reference read, then runs the after-resolve work; stops at the first error.
+    void ResolveAll(const std::vector<Node*>& made);
 
 private:
     struct Pending {
@@ -160,34 +142,8 @@ private:
         std::string Pointer;
     };
 
-    std::string CurrentPointer() const {
-        std::string pointer = base ? *base : std::string();
-        if (!field.empty()) pointer += "/" + Escape(field);
-        for (const std::string& s : steps) pointer += "/" + s;
-        return pointer;
-    }
-
-    bool Find(std::string_view path, const std::vector<Node*>& made, Node*& node) const {
-        if (path.empty()) return true;
-        if (prefab.CopyMode && path.starts_with(CopyNodePrefix)) {
-            size_t index = 0;
-            if (path.starts_with(CopyExternalPrefix) && ParseIndex(path.substr(CopyExternalPrefix.size()), index) &&
-                index < prefab.Externals.size()) {
-                node = prefab.Externals[index].Get();
-                return true;
-            }
-            if (ParseIndex(path.substr(CopyNodePrefix.size()), index) && index < made.size()) {
-                node = made[index];
-                return true;
-            }
-            return false;
-        }
-        while (path.starts_with("./")) path.remove_prefix(2);
-        auto it = prefab.Paths.find(std::string(path));
-        if (it == prefab.Paths.end()) return false;
-        node = made[static_cast<size_t>(it->second)];
-        return true;
-    }
+    std::string CurrentPointer() const;
+    bool Find(std::string_view path, const std::vector<Node*>& made, Node*& node) const;
 
     const Compiled& prefab;
     ErrorSink& errors;
@@ -211,47 +167,18 @@ public:
         typeName = &type;
         steps.clear();
     }
-    void Error(std::string_view message) override {
-        std::string pointer;
-        for (const std::string& s : steps) pointer += "/" + s;
-        Log::Error("Writing " + at->Path() + " (" + *typeName + ")" + pointer + ": " + std::string(message));
-    }
+    void Error(std::string_view message) override;
     // The node's place in the subtree, depth first (copies only).
     size_t IndexOf(const Node& node) const { return indices.at(&node); }
     void ResolveNode(const std::string&, std::function<void(Node*)> assign) override { assign(nullptr); }
-    std::optional<std::string> PathOf(const Node* node) const override {
-        if (!node) return std::nullopt;
-        if (externals) {
-            auto it = indices.find(node);
-            if (it != indices.end()) return std::string(CopyNodePrefix) + std::to_string(it->second);
-            for (size_t i = 0; i < externals->size(); ++i) {
-                if ((*externals)[i].Get() == node) return std::string(CopyExternalPrefix) + std::to_string(i);
-            }
-            externals->push_back(const_cast<Node*>(node));
-            return std::string(CopyExternalPrefix) + std::to_string(externals->size() - 1);
-        }
-        if (node == &root) return std::string(".");
-        std::string path = node->Name();
-        for (const Node* n = node->Parent(); n; n = n->Parent()) {
-            if (n == &root) return path;
-            path = n->Name() + "/" + path;
-        }
-        return std::nullopt;
-    }
+    std::optional<std::string> PathOf(const Node* node) const override;
     void Push(std::string_view step) override { steps.emplace_back(step); }
     void Pop() override { steps.pop_back(); }
 
-private:
-    void Index(const Node& node) {
-        indices.emplace(&node, order.size());
-        order.push_back(&node);
-        for (int i = 0; i < node.ChildCount(); ++i) Index(*node.Child(i));
-    }
-
-public:
     std::vector<const Node*> order; // the subtree depth first (copies only)
 
 private:
+    void Index(const Node& node);
 
     const Node& root;
     std::vector<Ref<Node>>* externals;

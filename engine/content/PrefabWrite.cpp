@@ -10,6 +10,38 @@ namespace engine {
 
 namespace prefab {
 
+void WriteContext::Error(std::string_view message) {
+    std::string pointer;
+    for (const std::string& s : steps) pointer += "/" + s;
+    Log::Error("Writing " + at->Path() + " (" + *typeName + ")" + pointer + ": " + std::string(message));
+}
+
+std::optional<std::string> WriteContext::PathOf(const Node* node) const {
+    if (!node) return std::nullopt;
+    if (externals) {
+        auto it = indices.find(node);
+        if (it != indices.end()) return std::string(CopyNodePrefix) + std::to_string(it->second);
+        for (size_t i = 0; i < externals->size(); ++i) {
+            if ((*externals)[i].Get() == node) return std::string(CopyExternalPrefix) + std::to_string(i);
+        }
+        externals->push_back(const_cast<Node*>(node));
+        return std::string(CopyExternalPrefix) + std::to_string(externals->size() - 1);
+    }
+    if (node == &root) return std::string(".");
+    std::string path = node->Name();
+    for (const Node* n = node->Parent(); n; n = n->Parent()) {
+        if (n == &root) return path;
+        path = n->Name() + "/" + path;
+    }
+    return std::nullopt;
+}
+
+void WriteContext::Index(const Node& node) {
+    indices.emplace(&node, order.size());
+    order.push_back(&node);
+    for (int i = 0; i < node.ChildCount(); ++i) Index(*node.Child(i));
+}
+
 Json WriteTree(const Node& node, WriteContext& ctx) {
     Json j = Json::object();
     j["name"] = node.Name();
