@@ -16,11 +16,6 @@ namespace Frame {
 
 namespace {
 
-std::unique_ptr<GameData>& Slot() {
-    static std::unique_ptr<GameData> instance;
-    return instance;
-}
-
 const char* const StoreSource = "store.json:/Data";
 const char* const BackupSource = "store.json.bak:/Data";
 
@@ -82,19 +77,11 @@ std::optional<Language> SalvageLanguage(std::string_view text) {
 
 } // namespace
 
-GameData::GameData() = default;
-
-GameData& GameData::Instance() {
-    std::unique_ptr<GameData>& slot = Slot();
-    if (!slot) {
-        slot = std::make_unique<GameData>();
-        // The sound manager asks the save's switch through its seam (the framework sits below).
-        SoundManager::SoundSwitch = [] { return Instance().JsonData().PlayerData.sound; };
-    }
-    return *slot;
+GameData::GameData() {
+    // The sound manager asks the save's switch through its seam (the framework sits below).
+    SoundManager::SoundSwitch = [] { return Instance().JsonData().PlayerData.sound; };
 }
 
-void GameData::DestroyInstance() { Slot().reset(); }
 
 void GameData::Init() {
     LoadCofig();

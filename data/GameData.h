@@ -11,19 +11,21 @@
 #include "data/SaveRecords.h"
 #include "data/Tables.h"
 #include "frame/CommonEnums.h"
+#include "frame/Singleton.h"
 
 namespace Frame {
 
-class GameData {
+// One for the process, made on first use (Singleton: Instance, ResetForTests).
+class GameData : public Singleton<GameData> {
 public:
     // The store key of the save document.
     static constexpr const char* Key = "Data";
 
     GameData();
 
-    static GameData& Instance();
-    // Forgets the instance so the next Instance() makes a fresh one (tests, a host's restart).
-    static void DestroyInstance();
+    // Forgets the instance so the next Instance() makes a fresh one (tests, a host's restart);
+    // the same as ResetForTests.
+    static void DestroyInstance() { ResetForTests(); }
 
     Frame::JsonData& JsonData() { return jsonData; }
     void SetJsonData(Frame::JsonData data) { jsonData = std::move(data); }

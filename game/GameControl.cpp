@@ -35,8 +35,6 @@ using Game::GameSystem;
 
 namespace {
 
-engine::Ref<GameControl> instance;
-
 const std::string& GameId() { return Constant::tweenID.TweenID_Game; }
 
 void AfterDelay(float seconds, std::function<void()> then) {
@@ -63,10 +61,6 @@ void GameControl::RegisterType() {
     engine::ComponentRegistry::Register<GameControl>("GameControl").Field("LevelParent", &GameControl::LevelParent);
 }
 
-GameControl* GameControl::Instance() { return instance.Get(); }
-
-void GameControl::ResetForTests() { instance = nullptr; }
-
 std::string GameControl::LevelPath(int level) { return Constant::Prefab_Level + std::to_string(level < 3 ? level : 2); }
 
 GameConfig* GameControl::Config() const {
@@ -75,9 +69,7 @@ GameConfig* GameControl::Config() const {
 }
 
 void GameControl::Awake() {
-    if (instance) return;
-    Frame::StaticState::Register(&GameControl::ResetForTests);
-    instance = this;
+    if (!Claim(this)) return;
 }
 
 void GameControl::Start() {

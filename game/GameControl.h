@@ -16,6 +16,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 #include "engine/core/Ref.h"
+#include "frame/FirstInstance.h"
 #include "data/GameEnums.h"
 #include "game/GameStateField.h"
 #include "game/PickStudent.h"
@@ -29,7 +30,7 @@ class Node;
 class CarControl;
 class GameConfig;
 
-class GameControl : public engine::Component {
+class GameControl : public engine::Component, public Frame::FirstInstance<GameControl> {
 public:
     ENGINE_COMPONENT(GameControl)
     static void RegisterType();
@@ -38,8 +39,7 @@ public:
     GameStateField state;
     // The level scene is created under this node (scene setting).
     engine::Ref<engine::Node> LevelParent;
-    // The first level controller created; none before.
-    static GameControl* Instance();
+    // Instance(): the first level controller created; none before (Frame::FirstInstance).
 
     // Animation parameter names in enum value order, filled at start.
     std::vector<std::string> schoolBusStates;
@@ -84,8 +84,6 @@ public:
     static std::string LevelPath(int level);
     // The root of the running level; none before a load and after one that failed.
     engine::Node* Level() const { return level.Get(); }
-
-    static void ResetForTests();
 
 protected:
     void Awake() override;
