@@ -11,6 +11,7 @@
 #include "frame/SoundManager.h"
 #include "frame/Task.h"
 #include "frame/Utils.h"
+#include "game/AfterDelay.h"
 #include "game/AniEventManager.h"
 #include "game/Constant.h"
 #include "game/GameControl.h"
@@ -29,12 +30,6 @@ bool Contains(const std::string& text, const char* part) { return text.find(part
 GameState CurrentState() {
     GameControl* control = GameControl::Instance();
     return control ? control->gameState() : GameState::None;
-}
-
-// The task every delayed step of the level runs as: stopped, with its listener, by a load.
-void AfterDelay(float seconds, std::function<void()> then) {
-    Frame::Task(Frame::Utils::Delay(seconds), Constant::tweenID.TweenID_Game, true).Finished() +=
-        [then = std::move(then)](bool) { then(); };
 }
 
 void SetNodeActive(const engine::Ref<engine::Node>& node, bool active) {

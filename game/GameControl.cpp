@@ -21,6 +21,7 @@
 #include "frame/Task.h"
 #include "frame/TaskManager.h"
 #include "frame/Utils.h"
+#include "game/AfterDelay.h"
 #include "game/CarControl.h"
 #include "game/Constant.h"
 #include "game/GameConfig.h"
@@ -36,10 +37,6 @@ using Game::GameSystem;
 namespace {
 
 const std::string& GameId() { return Constant::tweenID.TweenID_Game; }
-
-void AfterDelay(float seconds, std::function<void()> then) {
-    Frame::Task(Frame::Utils::Delay(seconds), GameId(), true).Finished() += [then = std::move(then)](bool) { then(); };
-}
 
 engine::Node* MainCameraNode() {
     engine::Camera* camera = engine::Camera::Main();

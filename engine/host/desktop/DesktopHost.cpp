@@ -39,9 +39,7 @@
 #include "engine/input/InputTypes.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Renderer.h"
-#ifdef SCHOOLRUN_RENDER_UI
 #include "engine/ui/UiTypes.h"
-#endif
 
 namespace fs = std::filesystem;
 

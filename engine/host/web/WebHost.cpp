@@ -31,10 +31,8 @@
 #include "engine/input/InputTypes.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Renderer.h"
-#ifdef SCHOOLRUN_RENDER_UI
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiTypes.h"
-#endif
 
 namespace fs = std::filesystem;
 
@@ -226,7 +224,6 @@ void WebHost::Frame() {
 }
 
 std::optional<Vec2> WebHost::PagePointOf(const std::string& path) const {
-#ifdef SCHOOLRUN_RENDER_UI
     if (!world || !backend->Layout) return std::nullopt;
     const std::string first = path.substr(0, path.find('/'));
     Node* node = world->FindNode(first);
@@ -240,10 +237,6 @@ std::optional<Vec2> WebHost::PagePointOf(const std::string& path) const {
     const Vec2 pixels{static_cast<float>(ui.X) + centre.x, static_cast<float>(backend->Height - ui.Y) - centre.y};
     const Vec2 css = web::CanvasCssSize();
     return pixels * (css.x / static_cast<float>(backend->Width));
-#else
-    (void)path;
-    return std::nullopt;
-#endif
 }
 
 void WebHost::Stop(const std::string& reason, const std::string& message) {
