@@ -65,7 +65,7 @@ void Report(engine::World& world, engine::Json& end) {
                          {"press", button && button->Interactable},
                          {"count", text("Game/PersonNum")},
                          {"caption", text("Level")},
-                         {"title", text("Main/Title")}};
+                         {"title", text("Main/Start/Title")}};
     }
     end["report"] = report;
 }

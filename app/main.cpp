@@ -14,6 +14,7 @@
 #include "engine/host/headless/HostOptions.h"
 #include "tools/Validator.h"
 #include "data/GameData.h"
+#include "ui/SoundSwitch.h"
 #ifdef SCHOOLRUN_DESKTOP
 #include "engine/host/desktop/DesktopHost.h"
 #endif
@@ -37,11 +38,7 @@ std::string ContentFolder(const std::vector<std::string>& arguments) {
 // What every host gets from the program: M flipping the save's sound switch, the game's event
 // lines, and the autopilot when asked for.
 void WireGame(engine::Host& host, bool autopilot) {
-    host.OnSoundKey([] {
-        Frame::GameData& data = Frame::GameData::Instance();
-        data.JsonData().PlayerData.sound = !data.JsonData().PlayerData.sound;
-        data.SaveJson();
-    });
+    host.OnSoundKey([] { Frame::SoundSwitch::Toggle(); });
     WireGameEvents(host);
     if (autopilot) AddAutopilot(host);
 }
