@@ -79,7 +79,7 @@ std::optional<Language> SalvageLanguage(std::string_view text) {
 
 GameData::GameData() {
     // The sound manager asks the save's switch through its seam (the framework sits below).
-    SoundManager::SoundSwitch = [] { return Instance().JsonData().PlayerData.sound; };
+    SoundManager::IsSoundOn = [] { return Instance().JsonData().PlayerData.sound; };
 }
 
 

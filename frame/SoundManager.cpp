@@ -17,7 +17,7 @@ namespace {
 constexpr float FadeSeconds = 0.8f;
 constexpr int MultyLimit = 5;
 
-bool SoundOn() { return !SoundManager::SoundSwitch || SoundManager::SoundSwitch(); }
+bool SoundOn() { return !SoundManager::IsSoundOn || SoundManager::IsSoundOn(); }
 
 } // namespace
 

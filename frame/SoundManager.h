@@ -80,7 +80,7 @@ public:
 
     // The player's sound switch, asked before every sound starts; none reads as on. The save
     // (data/GameData) answers it from the moment it exists, so the framework never reads the save.
-    static inline std::function<bool()> SoundSwitch;
+    static inline std::function<bool()> IsSoundOn;
 
     // Inspection for tests and tools.
     const std::vector<engine::Ref<engine::AudioSource>>& FreeSources() const { return asList; }
