@@ -1,5 +1,7 @@
 #include "app/GameWiring.h"
 
+#include "app/Registration.h"
+
 #include "data/GameData.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/anim/Animator.h"
@@ -11,6 +13,7 @@
 #include "game/GameControl.h"
 #include "game/GameObservers.h"
 #include "tools/Autopilot.h"
+#include "ui/SoundSwitch.h"
 
 namespace {
 
@@ -71,6 +74,18 @@ void Report(engine::World& world, engine::Json& end) {
 }
 
 } // namespace
+
+void WireGame(engine::Host& host, bool autopilot) {
+    host.BeforeScene([] { RegisterSchoolRunTypes(); });
+    host.OnSoundKey([] {
+        // A scene whose boot does not read the save (the demo) must not store a fresh one.
+        Frame::GameData& data = Frame::GameData::Instance();
+        if (!data.HasRead()) data.ReadJson();
+        Frame::SoundSwitch::Toggle();
+    });
+    WireGameEvents(host);
+    if (autopilot) AddAutopilot(host);
+}
 
 void WireGameEvents(engine::Host& host) {
     engine::Host* target = &host;

@@ -1,10 +1,15 @@
 #pragma once
-// The program's wiring into whichever host runs it: the game's observers written to the
-// host's event log, and the autopilot when --autopilot asks for it.
+// The program's wiring into whichever host runs it (headless, window, browser): the game's
+// registration at the boot's registration step, the sound key, the game's observers written
+// to the host's event log, and the autopilot when --autopilot asks for it.
 
 namespace engine {
 class Host;
 }
+
+// All of the below, for every program: registration, the sound key, the event lines, and the
+// autopilot when `autopilot`.
+void WireGame(engine::Host& host, bool autopilot);
 
 // Delivered messages, state changes and level loads become event lines of `host`; the end
 // line gains the level's state, counts, the bus's position and the game's closing report.

@@ -13,8 +13,6 @@
 #include "engine/host/headless/HostFiles.h"
 #include "engine/host/headless/HostOptions.h"
 #include "tools/Validator.h"
-#include "data/GameData.h"
-#include "ui/SoundSwitch.h"
 #ifdef SCHOOLRUN_DESKTOP
 #include "engine/host/desktop/DesktopHost.h"
 #endif
@@ -35,14 +33,6 @@ std::string ContentFolder(const std::vector<std::string>& arguments) {
     return engine::DefaultContentFolder().string();
 }
 
-// What every host gets from the program: M flipping the save's sound switch, the game's event
-// lines, and the autopilot when asked for.
-void WireGame(engine::Host& host, bool autopilot) {
-    host.OnSoundKey([] { Frame::SoundSwitch::Toggle(); });
-    WireGameEvents(host);
-    if (autopilot) AddAutopilot(host);
-}
-
 int RunGameHeadless(const std::vector<std::string>& arguments, bool autopilot) {
     std::string error;
     auto options = engine::ParseHostOptions(arguments, error);
@@ -55,7 +45,6 @@ int RunGameHeadless(const std::vector<std::string>& arguments, bool autopilot) {
         std::fputs(GameFlags, stdout);
         return 0;
     }
-    RegisterSchoolRunTypes();
     engine::HeadlessHost host(std::move(*options));
     WireGame(host, autopilot);
     const int code = host.Run();
@@ -65,13 +54,7 @@ int RunGameHeadless(const std::vector<std::string>& arguments, bool autopilot) {
 
 #ifdef SCHOOLRUN_DESKTOP
 int RunGameInWindow(const std::vector<std::string>& arguments, bool autopilot) {
-    RegisterSchoolRunTypes();
-    const int code = engine::RunDesktop(arguments, [autopilot](engine::Host& host) {
-        // Read before the scene, so that M flips the stored switch even in a scene whose boot
-        // does not read it (the game's boot reads the same document again).
-        host.BeforeScene([] { Frame::GameData::Instance().ReadJson(); });
-        WireGame(host, autopilot);
-    });
+    const int code = engine::RunDesktop(arguments, [autopilot](engine::Host& host) { WireGame(host, autopilot); });
     UnwireGameEvents();
     return code;
 }

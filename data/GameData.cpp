@@ -107,6 +107,7 @@ GameData::Stored GameData::Parse(std::string_view text, Frame::JsonData& into, s
 }
 
 void GameData::ReadJson() {
+    hasRead = true;
     const std::string text = engine::KeyValueStore::GetString(Key);
     if (text.empty()) {
         InitData();

@@ -34,6 +34,8 @@ public:
     // empty table (one log line), so every text shows as authored.
     void LoadCofig();
     void ReadJson();
+    // Whether ReadJson has run since the instance was made.
+    bool HasRead() const { return hasRead; }
     void InitData();
     void SaveJson();
     void Init();
@@ -52,6 +54,7 @@ private:
     void Recover(const std::string& text);
 
     Frame::JsonData jsonData;
+    bool hasRead = false;
 };
 
 } // namespace Frame

@@ -5,14 +5,12 @@
 #include <vector>
 
 #include "app/GameWiring.h"
-#include "app/Registration.h"
 #include "engine/host/web/WebHost.h"
 
 int main(int argc, char** argv) {
     std::vector<std::string> arguments(argv + 1, argv + argc);
     // Static: the browser keeps calling the host after main has returned to it.
     static engine::WebHost host(engine::ParseWebOptions(arguments));
-    host.BeforeScene([] { RegisterSchoolRunTypes(); });
-    WireGameEvents(host);
+    WireGame(host, false);
     host.Run();
 }
