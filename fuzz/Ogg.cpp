@@ -1,0 +1,15 @@
+// An Ogg Vorbis sound.
+
+#include "engine/audio/AudioClip.h"
+#include "fuzz/FuzzSupport.h"
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    fuzz::Quiet();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    auto clip = engine::LoadOgg(fuzz::Bytes(data, size), "Fuzz", "Sounds/Fuzz.ogg");
+    if (clip) (void)clip->Length();
+    return 0;
+}
