@@ -124,7 +124,7 @@ void GameData::ReadJson() {
         break;
     case Stored::Unreadable:
         Recover(text);
-        break;
+        return;
     }
     // Every boot rewrites the document in the writer's form.
     SaveJson();
@@ -136,7 +136,13 @@ void GameData::Recover(const std::string& text) {
     // Read the backup before anything is written: each save replaces it.
     const std::optional<std::string> backup = engine::KeyValueStore::GetBackupString(Key);
     const std::string aside = AsideKey();
-    engine::KeyValueStore::SetString(aside, text);
+    // The damaged text and the recovered document are written in one save that leaves the
+    // backup alone: the damaged file never becomes store.json.bak, so a good copy is on the
+    // disk at every instant (tests/data/RecoveryCrashTest.cpp stops it at every step).
+    auto keep = [&] {
+        engine::KeyValueStore::SetStrings({{aside, text}, {std::string(Key), engine::json::ToText(jsonData)}},
+                                          engine::KeyValueFile::Backup::Keep);
+    };
 
     Frame::JsonData data;
     const Stored fromBackup = backup && !backup->empty() ? Parse(*backup, data, BackupSource) : Stored::Unreadable;
@@ -145,6 +151,7 @@ void GameData::Recover(const std::string& text) {
         engine::Log::Error(std::string(StoreSource) + ": not a save document; the text is kept under the key \"" + aside +
                            "\" and the backup store.json.bak is used");
         if (fromBackup == Stored::DocumentWithoutLanguage) Data::GameSystem::AdaptLanguage();
+        keep();
         return;
     }
     jsonData = Frame::JsonData{};
@@ -153,6 +160,7 @@ void GameData::Recover(const std::string& text) {
                        aside + "\" and the game starts from the defaults" + (language ? " with the stored language" : ""));
     if (language) jsonData.PlayerData.language = *language;
     else Data::GameSystem::AdaptLanguage();
+    keep();
 }
 
 void GameData::InitData() {

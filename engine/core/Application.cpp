@@ -11,14 +11,6 @@
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 
-#ifdef __EMSCRIPTEN__
-#include <emscripten.h>
-
-// The browser's language as a BCP 47 tag ("en-US", "zh-CN").
-EM_JS(void, BrowserLanguage, (char* out, int size), {
-    stringToUTF8(navigator.language || "", out, size);
-});
-#endif
 
 namespace engine {
 
@@ -135,13 +127,8 @@ SystemLanguage SystemLanguageFromEnvironment(const std::function<const char*(con
 
 engine::SystemLanguage Application::SystemLanguage() {
     if (State().language) return *State().language;
-#ifdef __EMSCRIPTEN__
-    char tag[64] = {};
-    BrowserLanguage(tag, sizeof tag);
-    return SystemLanguageFromLocale(tag);
-#else
+    // The browser host sets the browser's language at boot (engine/host/web/BrowserPlatform.cpp).
     return SystemLanguageFromEnvironment([](const char* name) -> const char* { return std::getenv(name); });
-#endif
 }
 
 void Application::SetSystemLanguage(engine::SystemLanguage language) { State().language = language; }

@@ -1,6 +1,7 @@
 #include "engine/host/web/WebHost.h"
 
 #include "engine/host/headless/EngineTypes.h"
+#include "engine/host/web/BrowserPlatform.h"
 
 #include <GLES3/gl3.h>
 #include <GLFW/glfw3.h>
@@ -146,6 +147,7 @@ void WebHost::FrameThunk(void* host) { static_cast<WebHost*>(host)->Frame(); }
 bool WebHost::Begin() {
     const std::string saves = Application::PersistentDataPath();
     Event("storage", Json{{"state", web::RestoreStorage(saves) ? "ready" : "failed"}, {"folder", saves}});
+    web::UseBrowserPlatform();
     std::error_code ec;
     if (!fs::is_directory(options.Content, ec)) {
         Stop("error", "the game's content did not load (no " + options.Content + ")");
