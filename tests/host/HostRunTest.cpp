@@ -173,6 +173,37 @@ TEST_F(HostRunTest, HooksAddEndFieldsAndTheInputSeamReceivesEvents) {
     EXPECT_EQ(end["students"], 5);
 }
 
+// The boot's order, as every host runs it: the program's registration after the engine's
+// types and before the scene, the scene hooks with the loaded scene, the end hooks last, and
+// the running host reachable (as a Host) only while it runs.
+TEST_F(HostRunTest, TheBootRunsTheProgramsHooksInOrder) {
+    HostOptions options;
+    options.Quiet = true;
+    options.Content = (dir / "content").string();
+    options.Scene = "Scenes/Dice";
+    options.Frames = 2;
+    options.Events = (dir / "events.jsonl").string();
+    HeadlessHost host(options);
+    std::vector<std::string> order;
+    host.BeforeScene([&] {
+        order.push_back(std::string("before scene, engine types ") + (ComponentRegistry::Find("BoxCollider") ? "in" : "missing") +
+                        ", host " + (Host::Running() == &host ? "running" : "not running"));
+    });
+    host.OnSceneLoaded([&](World& world) {
+        order.push_back("scene loaded, " + std::string(world.FindComponent<Dice>() ? "with" : "without") + " the scene");
+        world.CreateNode("Added")->AddComponent<Dice>();
+    });
+    host.OnEnd([&](Json& end) {
+        order.push_back("end");
+        end["added"] = World::Current().FindNode("Added") != nullptr;
+    });
+    EXPECT_EQ(Host::Running(), nullptr);
+    ASSERT_EQ(host.Run(), 0);
+    EXPECT_EQ(Host::Running(), nullptr);
+    EXPECT_EQ(order, (std::vector<std::string>{"before scene, engine types in, host running", "scene loaded, with the scene", "end"}));
+    EXPECT_EQ(Lines(Read(dir / "events.jsonl")).back()["added"], true);
+}
+
 TEST_F(HostRunTest, AScriptedSwipeReachesTheSwipeDetectorsBindings) {
     RegisterInputTypes();
     RegisterHeadlessHostTypes();
