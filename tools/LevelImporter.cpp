@@ -252,7 +252,7 @@ J Clock() {
         J rect{{"type", "RectTransform"}, {"anchorMin", J::array({0, 1})}, {"anchorMax", J::array({0, 1})},
                {"anchoredPosition", J::array({745, -150})}, {"sizeDelta", J::array({size, size})}};
         image["raycastTarget"] = false;
-        return UiNode(name, J::array({rect, std::move(image)}));
+        return UiNode(name, J::array({rect, std::move(image), J{{"type", "SafeAreaFit"}}}));
     };
     J back = dial("Back", 200, J{{"type", "Image"}, {"sprite", "Sprites/DialRing"}, {"color", "#3FD16B"}, {"backdrop", true}});
     J time = dial("Time", 180, J{{"type", "Image"},

@@ -3,6 +3,7 @@
 #include "ui/ActiveWhen.h"
 #include "ui/ClockReadout.h"
 #include "ui/ContentAdapt.h"
+#include "ui/MessageNotice.h"
 #include "ui/MessagePop.h"
 #include "ui/Prompt.h"
 #include "ui/SoundSwitch.h"
@@ -15,6 +16,7 @@ void RegisterPresentationTypes() {
     Prompt::RegisterType();
     ActiveWhen::RegisterType();
     ClockReadout::RegisterType();
+    MessageNotice::RegisterType();
     MessagePop::RegisterType();
     SoundSwitch::RegisterType();
     SwipeHint::RegisterType();
