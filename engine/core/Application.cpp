@@ -77,6 +77,7 @@ struct AppState {
     std::string dataPath;
     std::optional<std::string> persistentPath;
     std::optional<std::string> loadFailure;
+    SafeAreaInsets safeArea;
 };
 
 AppState& State() {
@@ -167,6 +168,8 @@ void Application::ReportLoadFailure(std::string message) {
 }
 const std::optional<std::string>& Application::LoadFailure() { return State().loadFailure; }
 void Application::ClearLoadFailure() { State().loadFailure.reset(); }
+SafeAreaInsets Application::SafeArea() { return State().safeArea; }
+void Application::SetSafeArea(SafeAreaInsets insets) { State().safeArea = insets; }
 
 void Application::Quit() {
     World* world = World::CurrentOrNull();
