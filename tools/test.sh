@@ -14,3 +14,10 @@ ctest --preset ci -j "$(nproc)"
 cmake --preset fuzz
 cmake --build --preset fuzz -j "$(nproc)"
 bash tools/fuzz.sh --time 5
+
+# AddressSanitizer and UndefinedBehaviorSanitizer over the rooms that read outside input and
+# keep the save (core, content, anim, data, audio, assets): the whole asan suite does not fit
+# in CI's time on two cores; docs/fuzzing.md says how to run it.
+cmake --preset asan
+cmake --build --preset asan -j "$(nproc)" --target core_tests content_tests anim_tests data_tests audio_tests assets_tests
+ctest --preset asan -j "$(nproc)" -L "^(core|content|anim|data|audio|assets)_tests$"

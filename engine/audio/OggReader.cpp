@@ -36,7 +36,8 @@ std::shared_ptr<AudioClip> LoadOgg(std::string_view bytes, std::string name, std
 
     // Every allocation of the decoder comes from this buffer: a file that asks for more is
     // refused, and nothing the decoder allocates can outlive the call.
-    const std::unique_ptr<char[]> arena = std::make_unique_for_overwrite<char[]>(MaxDecoderBytes);
+    // Not zeroed: the decoder writes before it reads.
+    const std::unique_ptr<char[]> arena(new char[MaxDecoderBytes]);
     stb_vorbis_alloc alloc{arena.get(), static_cast<int>(MaxDecoderBytes)};
     int error = 0;
     stb_vorbis* decoder = stb_vorbis_open_memory(reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<int>(bytes.size()),
