@@ -8,6 +8,7 @@
 #include "data/GameData.h"
 #include "engine/anim/Animator.h"
 #include "engine/content/ComponentRegistry.h"
+#include "engine/core/Application.h"
 #include "engine/core/Camera.h"
 #include "engine/core/Log.h"
 #include "engine/core/Node.h"
@@ -15,6 +16,8 @@
 #include "engine/core/Time.h"
 #include "engine/tween/Tween.h"
 #include "engine/ui/Image.h"
+#include "frame/Message.h"
+#include "frame/MessageCenter.h"
 #include "frame/ObjectPool.h"
 #include "frame/SoundManager.h"
 #include "frame/StaticState.h"
@@ -100,6 +103,7 @@ void GameControl::LoadLevel() {
     engine::Node* parent = LevelParent.Get();
     if (!parent) {
         engine::Log::Error("GameControl: LevelParent is not set; no level loaded");
+        LevelLoadFailed("GameControl: LevelParent is not set; no level loaded");
         return;
     }
     GameSystem::DestoryChildren(parent);
@@ -115,13 +119,26 @@ void GameControl::LoadLevel() {
 
     const std::string path = LevelPath(SavedLevel());
     if (GameObservers::LevelLoading) GameObservers::LevelLoading(path);
+    // The first error logged while the level loads is the line that says what is wrong.
+    std::string firstError;
+    const int sink = engine::Log::AddSink(
+        [&firstError](engine::LogLevel logLevel, std::string_view text) {
+            if (logLevel == engine::LogLevel::Error && firstError.empty()) firstError = text;
+        },
+        true);
     engine::Node* root = Frame::ObjectPool::Instance().Create(path, parent);
-    if (!root) return; // the pool has said what did not load
-    root->SetPosition({0, 0, 0});
-    root->SetLocalEulerAngles({0, 0, 0});
-    if (!Bind(*root, path)) {
-        // A level the loader cannot play is not started; the old one is already gone.
-        GetWorld().Destroy(*root);
+    bool bound = false;
+    if (root) {
+        root->SetPosition({0, 0, 0});
+        root->SetLocalEulerAngles({0, 0, 0});
+        bound = Bind(*root, path);
+    }
+    engine::Log::RemoveSink(sink);
+    if (!bound) {
+        // A level the loader cannot play is not started; the old one is already gone, and
+        // the player stays on the start screen with the reason.
+        if (root) GetWorld().Destroy(*root);
+        LevelLoadFailed(firstError.empty() ? "the level \"" + path + "\" did not load" : firstError);
         return;
     }
     level = root;
@@ -136,6 +153,14 @@ void GameControl::LoadLevel() {
     if (Frame::SoundManager* sound = Frame::SoundManager::Instance()) sound->PlayOnce(Constant::sound.Sound_Apear, 1, false, nullptr, false);
     GameSystem::SendMessage(Constant::Message_LevelLoaded);
     jumpStudents.clear();
+}
+
+void GameControl::LevelLoadFailed(const std::string& reason) {
+    auto message = std::make_shared<Frame::s_message>();
+    message->m_type = Constant::Message_LevelLoadError;
+    message->m_string = {reason};
+    if (Frame::MessageCenter* center = Frame::MessageCenter::Instance()) center->add_message(std::move(message));
+    engine::Application::ReportLoadFailure(reason);
 }
 
 bool GameControl::Bind(engine::Node& root, const std::string& path) {

@@ -96,6 +96,9 @@ private:
     // Finds what the loader needs in a new level; false after one error line naming the
     // resource and the missing node.
     bool Bind(engine::Node& root, const std::string& path);
+    // The level did not load: a "LevelLoadError" message (the reason in m_string) for the
+    // start screen, and the run's load failure for the host (a headless run ends with 1).
+    void LevelLoadFailed(const std::string& reason);
     void BoardingWalk(float dt);
     void JumpOff();
     // Level - 1 clamped into an array of `count` entries (one log line per load when it had

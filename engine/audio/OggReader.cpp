@@ -36,7 +36,7 @@ std::shared_ptr<AudioClip> LoadOgg(std::string_view bytes, std::string name, std
 
     // Every allocation of the decoder comes from this buffer: a file that asks for more is
     // refused, and nothing the decoder allocates can outlive the call.
-    // Not make_unique_for_overwrite: the browser build's library has no such call yet.
+    // Not zeroed: the decoder writes before it reads.
     const std::unique_ptr<char[]> arena(new char[MaxDecoderBytes]);
     stb_vorbis_alloc alloc{arena.get(), static_cast<int>(MaxDecoderBytes)};
     int error = 0;

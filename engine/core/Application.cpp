@@ -76,6 +76,7 @@ struct AppState {
     bool runInBackground = false;
     std::string dataPath;
     std::optional<std::string> persistentPath;
+    std::optional<std::string> loadFailure;
     SafeAreaInsets safeArea;
 };
 
@@ -161,6 +162,12 @@ std::string Application::PersistentDataPath() {
 void Application::SetPersistentDataPath(std::string path) { State().persistentPath = std::move(path); }
 void Application::ClearPersistentDataPath() { State().persistentPath.reset(); }
 
+void Application::ReportLoadFailure(std::string message) {
+    // The first failure is the cause; later ones follow from it.
+    if (!State().loadFailure) State().loadFailure = std::move(message);
+}
+const std::optional<std::string>& Application::LoadFailure() { return State().loadFailure; }
+void Application::ClearLoadFailure() { State().loadFailure.reset(); }
 SafeAreaInsets Application::SafeArea() { return State().safeArea; }
 void Application::SetSafeArea(SafeAreaInsets insets) { State().safeArea = insets; }
 

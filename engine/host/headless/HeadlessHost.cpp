@@ -95,10 +95,14 @@ int HeadlessHost::Run() {
         },
         true);
 
+    Application::ClearLoadFailure();
+
     // The script is read before the boot, so that a broken one stops the run at once.
     InputScript script;
     if (!options.Script.empty()) {
         std::string text;
+        std::error_code ec;
+        if (fs::is_directory(options.Script, ec)) return Fail(1, "the script \"" + options.Script + "\" is a folder, not a file");
         if (!ReadTextFile(options.Script, text)) return Fail(1, "cannot read the script \"" + options.Script + "\"");
         auto parsed = InputScript::Parse(text, options.Script, error);
         if (!parsed) return Fail(2, error);
@@ -130,6 +134,8 @@ int HeadlessHost::Run() {
         }
         output->DeliveringFrame.reset();
         world->Step(options.Dt);
+        // Content the game cannot run without did not load: the run is over, with that line.
+        if (const auto& failure = Application::LoadFailure()) return Fail(1, *failure);
         if (world->QuitRequested()) break;
     }
     world->SendApplicationQuit();
@@ -140,6 +146,8 @@ int HeadlessHost::Run() {
     Event("end", end);
     output->Ended = true;
     input.reset();
+    // The events file is the run's record: one that could not be written fails the run.
+    if (!output->Events.Close()) return Fail(1, output->Events.Failure());
     return 0;
 }
 
