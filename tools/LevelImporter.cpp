@@ -232,7 +232,7 @@ J Student(const TownMap& map, int index, int col, int row) {
     trigger["tag"] = "Student";
     trigger["position"] = V(sx * side, 0, sz * side); // the road cell's centre, in the turned group
     trigger["components"] = J::array({Box(V(0, 0.5, 0), V(1.2, 1, 1.2), true)});
-    J jt = Model("jt", "Student/Marker", V(0, 2.95, 0));
+    J jt = Model("jt", "Student/Marker", V(0, 3.3, 0));
     group["children"] = J::array({model, trigger, jt});
     return group;
 }

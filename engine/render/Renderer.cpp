@@ -45,6 +45,7 @@ uniform mat3 uNormalMatrix;
 uniform mat4 uViewProjection;
 uniform mat4 uLightViewProjection;
 uniform vec3 uToLight;
+uniform float uNormalOffset;
 out float vDiffuse;
 out float vSky;
 out vec4 vColor;
@@ -55,7 +56,8 @@ void main() {
     vDiffuse = max(dot(n, uToLight), 0.0);
     vSky = 0.5 + 0.5 * n.y;
     vColor = aColor;
-    vLightSpace = uLightViewProjection * world;
+    // Looked up a little off the surface: curved faces keep no speckles of their own shadow.
+    vLightSpace = uLightViewProjection * vec4(world.xyz + n * uNormalOffset * (1.0 - vDiffuse * 0.5), 1.0);
     gl_Position = uViewProjection * world;
 }
 )";
@@ -384,7 +386,7 @@ void Renderer::Render(World& world, int width, int height, UiViewport uiViewport
     // camera does, so the shadows' texels never swim or change size as the camera flies.
     Vec3 toLight(0, 1, 0);
     Mat4 lightViewProjection(1);
-    float shadowTexel = 0;
+    float shadowTexel = 0, normalOffset = 0;
     bool shadows = false;
     if (light) {
         Vec3 along = glm::normalize(light->GetNode().Forward());
@@ -411,6 +413,7 @@ void Renderer::Render(World& world, int width, int height, UiViewport uiViewport
             Mat4 lightProjection = glm::orthoLH_NO(-radius, radius, -radius, radius, radius * 0.5f, radius * 3.5f);
             lightViewProjection = lightProjection * lightView;
             shadowTexel = 1.0f / static_cast<float>(ShadowSize);
+            normalOffset = 2.5f * radius * 2 / static_cast<float>(ShadowSize);
             shadows = light->Shadows;
         }
     }
@@ -475,6 +478,7 @@ void Renderer::Render(World& world, int width, int height, UiViewport uiViewport
         glUniform3fv(glGetUniformLocation(gpu->Lit, "uAmbient"), 1, glm::value_ptr(ambient));
         glUniform1i(glGetUniformLocation(gpu->Lit, "uShadows"), shadows ? 1 : 0);
         glUniform2f(glGetUniformLocation(gpu->Lit, "uShadowTexel"), shadowTexel, shadowTexel);
+        glUniform1f(glGetUniformLocation(gpu->Lit, "uNormalOffset"), normalOffset);
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, gpu->ShadowTexture);
         glUniform1i(glGetUniformLocation(gpu->Lit, "uShadowMap"), 0);

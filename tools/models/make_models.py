@@ -266,6 +266,13 @@ def bus_body():
         for z in (0.55, -0.55):  # wheel arches
             box(m, at((s * 0.44, 0.42, z)), (0.08, 0.05, 0.56), PALETTE["bus_black"], 0.02)
     box(m, at((0, 0.47, 0.985)), (0.3, 0.09, 0.02), PALETTE["bus_black"], 0.0)        # grille
+    # the roof, which the camera sees most: hatches, marker lamps and a black band round it
+    for z in (-0.5, 0.2):
+        box(m, at((0, 0.96, z)), (0.34, 0.04, 0.26), PALETTE["white"], 0.015)
+    for s in (-1, 1):
+        box(m, at((s * 0.28, 0.92, 0.58)), (0.1, 0.05, 0.06), PALETTE["bus_dark"], 0.015)
+        box(m, at((s * 0.28, 0.92, -0.8)), (0.1, 0.05, 0.06), PALETTE["tail"], 0.015)
+        box(m, at((s * 0.4, 0.9, -0.12)), (0.06, 0.03, 1.3), PALETTE["bus_black"], 0.01)
     return m
 
 
@@ -334,11 +341,12 @@ def student_head(skin):
 
 @student
 def student_hair(colour, style):
-    """Hair as a cap over the head's top and back, around the Hair node (0, HEAD_Y + 0.07)."""
+    """Hair as a cap over the head's top and back, around the head's centre."""
     m = Mesh()
-    ball(m, (0, 0.03, -0.03), 0.32, PALETTE[colour], 5, 10, (1, 0.72, 1))
+    # set back from the face, so no facet of it pokes through the cheeks
+    ball(m, (0, 0.05, -0.07), 0.315, PALETTE[colour], 5, 10, (1.06, 0.75, 1))
     if style == 1:  # a fringe
-        box(m, (0, 0.11, 0.2), (0.44, 0.1, 0.12), PALETTE[colour], 0.04)
+        box(m, (0, 0.15, 0.19), (0.44, 0.1, 0.14), PALETTE[colour], 0.04)
     if style == 2:  # pigtails
         for s in (-1, 1):
             ball(m, (s * 0.32, -0.06, -0.06), 0.1, PALETTE[colour], 4, 6)

@@ -240,7 +240,13 @@ int DesktopHost::Run() {
     glfwWindowHint(GLFW_CONTEXT_CREATION_API, GLFW_EGL_CONTEXT_API);
     glfwWindowHint(GLFW_RESIZABLE, GLFW_TRUE);
     glfwWindowHint(GLFW_DEPTH_BITS, 24);
+    // Four samples smooth the town's edges; a context without multisampling still plays.
+    glfwWindowHint(GLFW_SAMPLES, 4);
     window->Handle = glfwCreateWindow(options.Width, options.Height, "School Run", nullptr, nullptr);
+    if (!window->Handle) {
+        glfwWindowHint(GLFW_SAMPLES, 0);
+        window->Handle = glfwCreateWindow(options.Width, options.Height, "School Run", nullptr, nullptr);
+    }
     if (!window->Handle) return Fail(1, "cannot open a window with an OpenGL ES 3.0 context (" + glfwError + ")");
     glfwMakeContextCurrent(window->Handle);
     glfwSwapInterval(1);
