@@ -554,8 +554,8 @@ def school_sign():
         for r, row in enumerate(rows):
             for c, bit in enumerate(row):
                 if bit == "1":
-                    # read from -z: x runs from right to left in the model's own frame
-                    x = width / 2 - (i * 4 + c) * px - px / 2
+                    # seen from -z (the camera's side), +x is to the right
+                    x = -width / 2 + (i * 4 + c) * px + px / 2
                     y = (2 - r) * px
                     box(m, (x, y, -0.035), (px, px, 0.02), PALETTE["white"])
     return m
