@@ -18,7 +18,8 @@ import os
 import struct
 import sys
 
-# One bright palette with few hues: each kind of thing keeps its colour family.
+# One bright palette with few hues: each kind of thing keeps its colour family. Only the bus
+# is the deep school-bus yellow (the render tests find the bus by it); other yellows are paler.
 PALETTE = {
     "bus": (1.00, 0.76, 0.05), "bus_dark": (0.93, 0.58, 0.02), "bus_black": (0.13, 0.13, 0.16),
     "glass": (0.38, 0.74, 0.95), "glass_dark": (0.20, 0.42, 0.62), "chrome": (0.86, 0.88, 0.92),
@@ -41,8 +42,8 @@ PALETTE = {
     "pavement": (0.72, 0.72, 0.74),
     "school": (0.94, 0.42, 0.30), "school_trim": (0.99, 0.95, 0.86), "school_roof": (0.40, 0.46, 0.60),
     "sign": (0.13, 0.40, 0.80), "flag0": (0.15, 0.50, 0.98), "flag1": (1.00, 1.00, 1.00),
-    "flag2": (1.00, 0.80, 0.10), "pole": (0.88, 0.89, 0.92), "gold": (1.00, 0.80, 0.20),
-    "gate": (1.00, 0.80, 0.15), "marker": (1.00, 0.82, 0.10), "marker_dark": (0.95, 0.45, 0.05),
+    "flag2": (1.00, 0.90, 0.15), "pole": (0.88, 0.89, 0.92), "gold": (1.00, 0.80, 0.20),
+    "gate": (1.00, 0.90, 0.20), "marker": (1.00, 0.91, 0.12), "marker_dark": (0.95, 0.45, 0.05),
 }
 
 
