@@ -20,6 +20,7 @@
 #include "engine/fx/ParticleSystem.h"
 #include "engine/render/Gl.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/MsaaTarget.h"
 #include "engine/render/ShapeMesh.h"
 #include "engine/render/UiPass.h"
 
@@ -225,6 +226,7 @@ struct Renderer::Gpu {
     GLuint ShadowTexture = 0, ShadowFbo = 0;
     GLuint ParticleVao = 0, ParticleVbo = 0;
     std::vector<ParticleVertexData> ParticleVertices;
+    MsaaTarget Msaa;
 
     ~Gpu() {
         for (GpuMesh& m : Meshes) Release(m);
@@ -449,6 +451,8 @@ void Renderer::Render(World& world, int width, int height, UiViewport uiViewport
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
     }
 
+    // The 3D passes draw multisampled where they can; the UI draws after the resolve.
+    const bool multisampled = gpu->Msaa.Begin(width, height);
     glViewport(0, 0, width, height);
     glClearColor(background.R, background.G, background.B, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -538,6 +542,7 @@ void Renderer::Render(World& world, int width, int height, UiViewport uiViewport
 
         if (ui) ui->DrawWorldSpace(world, viewProjection, stats);
     }
+    if (multisampled) gpu->Msaa.Resolve();
 
     if (ui) {
         glViewport(uiViewport.X, uiViewport.Y, uiViewport.Width, uiViewport.Height);
