@@ -219,7 +219,7 @@ J Student(const TownMap& map, int index, int col, int row) {
     // and the arms (Animations/Student), and show the anger mark while the student is angry.
     std::string shirt = std::to_string(index % ShirtVariants);
     J hair = Model("Hair", "Student/Hair_" + std::to_string(index % HairVariants), V(0, 0, 0));
-    J mad = Model("AngerMark", "Student/AngerMark", V(0.39, 0.45, 0.15), V(0, 0, 20));
+    J mad = Model("AngerMark", "Student/AngerMark", V(0.4, 0.75, 0), V(-30, 0, 20));
     mad["active"] = false;
     J head = Model("Head", "Student/Head_" + std::to_string((index / 2) % SkinVariants), V(0, 1.83, 0));
     head["children"] = J::array({hair, mad});
@@ -417,7 +417,7 @@ nlohmann::ordered_json BuildLevelPrefab(const TownMap& map) {
     J env = Node("Env");
     // Wide enough that no camera pose sees past its edge; it throws no shadow, so the shadow
     // map covers only the town.
-    J ground = Shape("Ground", "Box", "#8BCB6E", V(0, -0.05, 0), V((w + 12) * c, 0.1, (h + 12) * c));
+    J ground = Shape("Ground", "Box", "#7CC35A", V(0, -0.05, 0), V((w + 12) * c, 0.1, (h + 12) * c));
     ground["components"][0]["castShadows"] = false;
     env["children"] = J::array({ground, school});
 

@@ -385,7 +385,8 @@ def anger_mark():
         box(part, (0.03, 0.05, 0), (0.05, 0.1, 0.05), PALETTE["mad"], 0.015)
         m.extend(moved(part.transformed(rot_z(90 * k)), (0, 0, 0)))
     ball(m, (0, 0, -0.02), 0.16, PALETTE["white"], 4, 8, (1, 1, 0.25))
-    return m
+    # big enough to read from the camera, standing up over the head
+    return m.transformed(lambda p: mul(p, 1.8))
 
 
 @student
