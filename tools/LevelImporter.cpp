@@ -135,6 +135,10 @@ J RoadPiece(const TownMap& map, int col, int row) {
                                  V(0, FacingYaw(static_cast<int>(s)), 0), CellScale(map, true)));
         }
     }
+    // Flat on the ground: their shadows would not show, and drawing them costs.
+    for (J& kid : kids) {
+        if (kid.contains("components")) kid["components"][0]["castShadows"] = false;
+    }
     n["children"] = std::move(kids);
     return n;
 }
