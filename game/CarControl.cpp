@@ -210,6 +210,7 @@ void CarControl::ProbeRoad() {
 void CarControl::ReStart() {
     AssignWorldProbes(0);
     wasOpen = true;
+    bumpLeft = 0; // the new level's arrival clip owns the model's place
     carSound = false;
     aboard = false;
     HitRoad = StartPos;
