@@ -47,6 +47,7 @@ struct ConfigSound {
     std::string Sound_Drive = "开车";
     std::string Sound_Success = "成功";
     std::string Sound_PickUp = "接人";
+    std::string Sound_Bump = "碰壁";
     std::string Sound_Gold = "金币音";
 };
 
@@ -70,6 +71,8 @@ public:
     static const std::string Message_Language;
     static const std::string Message_Prompt;
     static const std::string Message_LevelLoaded;
+    // Posted when the level cannot load; m_string holds the one-line reason.
+    static const std::string Message_LevelLoadError;
     static const std::string Message_RefrshPeople;
     static const std::string Message_TimeOut;
     static const std::string Message_LoseStudent;

@@ -16,7 +16,8 @@
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 #include "engine/core/Ref.h"
-#include "game/GameEnums.h"
+#include "frame/FirstInstance.h"
+#include "data/GameEnums.h"
 #include "game/GameStateField.h"
 #include "game/PickStudent.h"
 
@@ -29,7 +30,7 @@ class Node;
 class CarControl;
 class GameConfig;
 
-class GameControl : public engine::Component {
+class GameControl : public engine::Component, public Frame::FirstInstance<GameControl> {
 public:
     ENGINE_COMPONENT(GameControl)
     static void RegisterType();
@@ -38,8 +39,7 @@ public:
     GameStateField state;
     // The level scene is created under this node (scene setting).
     engine::Ref<engine::Node> LevelParent;
-    // The first level controller created; none before.
-    static GameControl* Instance();
+    // Instance(): the first level controller created; none before (Frame::FirstInstance).
 
     // Animation parameter names in enum value order, filled at start.
     std::vector<std::string> schoolBusStates;
@@ -89,12 +89,8 @@ public:
     static int LevelNumber(int saved);
     // The resource path of a saved level number: below 1 plays level 1, 3 or more level 2's scene.
     static std::string LevelPath(int level);
-    // The level's distance budget (GameConfig.LevelDis); none without an entry.
-    std::optional<float> Budget();
     // The root of the running level; none before a load and after one that failed.
     engine::Node* Level() const { return level.Get(); }
-
-    static void ResetForTests();
 
 protected:
     void Awake() override;
@@ -105,6 +101,9 @@ private:
     // Finds what the loader needs in a new level; false after one error line naming the
     // resource and the missing node.
     bool Bind(engine::Node& root, const std::string& path);
+    // The level did not load: a "LevelLoadError" message (the reason in m_string) for the
+    // start screen, and the run's load failure for the host (a headless run ends with 1).
+    void LevelLoadFailed(const std::string& reason);
     void BoardingWalk(float dt);
     void JumpOff();
     // The level's number - 1 (a number below 1 counts as 1) clamped into an array of `count`

@@ -3,9 +3,9 @@
 #include "engine/content/ComponentRegistry.h"
 #include "engine/core/Log.h"
 #include "engine/tween/Tween.h"
-#include "frame/GameSystem.h"
 #include "frame/ObjectPool.h"
 #include "game/GameManager.h"
+#include "ui/GameSystem.h"
 
 namespace Frame {
 
@@ -65,10 +65,15 @@ engine::Node* Prompt::ParentNode() {
     return Parent.Get();
 }
 
+} // namespace Frame
+
+namespace Ui {
+
 void GameSystem::ShowPromptDialogBox(const std::string& _content) {
-    engine::Node* toast = ObjectPool::Instance().Create(Prompt::Path, Prompt::ParentNode());
+    using Frame::Prompt;
+    engine::Node* toast = Frame::ObjectPool::Instance().Create(Prompt::Path, Prompt::ParentNode());
     if (!toast) return;
     if (Prompt* prompt = toast->GetComponent<Prompt>()) prompt->DoAnim(_content);
 }
 
-} // namespace Frame
+} // namespace Ui

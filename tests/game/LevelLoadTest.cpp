@@ -8,7 +8,7 @@
 #include "engine/core/Camera.h"
 #include "engine/ui/Image.h"
 #include "game/CarControl.h"
-#include "ui/BezierUtils.h"
+#include "frame/BezierUtils.h"
 
 using engine::Vec3;
 using gametest::Near3;
@@ -80,7 +80,7 @@ TEST_F(PlayTest, ASavedLevelBelowOnePlaysLevelOneAndKeepsItsNumber) {
         EXPECT_EQ(loads, (std::vector<std::string>{"Prefabs/Levels/Level_01"}));
         ASSERT_NE(control->Level(), nullptr);
         EXPECT_EQ(control->students.size(), 2u);
-        EXPECT_EQ(control->Budget(), 40.0f) << "level 1's budget";
+        EXPECT_EQ(control->LevelBudget(), 40.0f) << "level 1's budget";
         EXPECT_EQ(PlayerData().level, saved) << "the save is only rewritten by a win";
         const auto stored = nlohmann::json::parse(engine::KeyValueStore::GetString(Frame::GameData::Key));
         EXPECT_EQ(stored["PlayerData"]["level"], saved);

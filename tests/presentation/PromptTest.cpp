@@ -16,7 +16,7 @@
 #include "engine/tween/Tween.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/UiTypes.h"
-#include "frame/GameSystem.h"
+#include "ui/GameSystem.h"
 #include "frame/ObjectPool.h"
 #include "frame/StaticState.h"
 #include "game/GameConfig.h"
@@ -85,7 +85,7 @@ TEST(PromptEase, HoldsForTwoThirdsThenFallsLinearly) {
 }
 
 TEST_F(PromptTest, RisesFadesInItsLastThirdAndGoesBackToThePoolReset) {
-    GameSystem::ShowPromptDialogBox("金币不足");
+    Ui::GameSystem::ShowPromptDialogBox("金币不足");
     ASSERT_EQ(parent->ChildCount(), 1);
     Prompt* toast = Shown(0);
     ASSERT_NE(toast, nullptr);
@@ -107,9 +107,9 @@ TEST_F(PromptTest, RisesFadesInItsLastThirdAndGoesBackToThePoolReset) {
 }
 
 TEST_F(PromptTest, TwoToastsAreIndependentAndTheSecondShowIsReused) {
-    GameSystem::ShowPromptDialogBox("一");
+    Ui::GameSystem::ShowPromptDialogBox("一");
     Run(0.5f);
-    GameSystem::ShowPromptDialogBox("二");
+    Ui::GameSystem::ShowPromptDialogBox("二");
     ASSERT_EQ(parent->ChildCount(), 2);
     Run(1.1f);
     EXPECT_FALSE(Shown(0)->GetNode().ActiveSelf());
@@ -117,7 +117,7 @@ TEST_F(PromptTest, TwoToastsAreIndependentAndTheSecondShowIsReused) {
     Run(0.5f);
     EXPECT_EQ(ObjectPool::Instance().QueuedCount(Prompt::Path), 2);
 
-    GameSystem::ShowPromptDialogBox("三");
+    Ui::GameSystem::ShowPromptDialogBox("三");
     EXPECT_EQ(parent->ChildCount(), 2) << "taken from the pool";
     int shown = 0;
     for (int i = 0; i < 2; ++i) {
@@ -196,7 +196,7 @@ TEST_F(ShippedPromptTest, AToastLandsUnderThePromptParentWithItsPartsAndGoesBack
     ASSERT_NE(boot->promptParent.Get(), nullptr);
     ASSERT_EQ(Prompt::Parent.Get(), nullptr) << "no test parent: the boot's is used";
     engine::LogCapture log;
-    GameSystem::ShowPromptDialogBox("Not enough gold");
+    Ui::GameSystem::ShowPromptDialogBox("Not enough gold");
     EXPECT_EQ(log.Count(engine::LogLevel::Error), 0) << (log.Lines().empty() ? "" : log.Lines()[0].Text);
     engine::Node* promptParent = boot->promptParent.Get();
     ASSERT_EQ(promptParent->ChildCount(), 1);
@@ -216,7 +216,7 @@ TEST_F(ShippedPromptTest, AToastLandsUnderThePromptParentWithItsPartsAndGoesBack
     Run(1.6f);
     EXPECT_FALSE(toast->ActiveSelf()) << "back in the pool";
     EXPECT_EQ(ObjectPool::Instance().QueuedCount(Prompt::Path), 1);
-    GameSystem::ShowPromptDialogBox("Again");
+    Ui::GameSystem::ShowPromptDialogBox("Again");
     EXPECT_EQ(promptParent->ChildCount(), 1) << "the pooled toast is reused";
     EXPECT_TRUE(toast->ActiveSelf());
     EXPECT_EQ(prompt->content->GetText(), "Again");

@@ -21,7 +21,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UISystem.h"
-#include "frame/GameSystem.h"
+#include "ui/GameSystem.h"
 #include "frame/ObjectPool.h"
 #include "frame/StaticState.h"
 #include "game/GameConfig.h"
@@ -132,7 +132,7 @@ protected:
 
 TEST_F(Toast, ADarkRoundedPanelWithWhiteTextAThirdDownThenNothing) {
     LogCapture log;
-    Frame::GameSystem::ShowPromptDialogBox("Not enough gold");
+    Ui::GameSystem::ShowPromptDialogBox("Not enough gold");
     ASSERT_EQ(boot->promptParent->ChildCount(), 1);
     engine::Node* toast = boot->promptParent->Child(0);
     world.Step(1.0f / 60);
