@@ -2,8 +2,6 @@
 
 #include <cmath>
 #include <cstdio>
-#include <fstream>
-#include <sstream>
 
 #include <nlohmann/json.hpp>
 
@@ -11,6 +9,7 @@
 #include "engine/content/Prefab.h"
 #include "engine/content/Resource.h"
 #include "engine/core/Component.h"
+#include "engine/core/FileBytes.h"
 #include "engine/core/Layers.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
@@ -47,11 +46,10 @@ void FindLayer(engine::Node& node, int layer, bool& found) {
 
 LevelBudgets ReadBudgets(const std::string& scenePath, std::vector<std::string>& problems) {
     LevelBudgets budgets;
-    std::ifstream in(scenePath, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    nlohmann::json scene = nlohmann::json::parse(text.str(), nullptr, false);
-    if (!in || scene.is_discarded()) {
+    std::string text;
+    const bool read = engine::ReadFileBytes(scenePath, text);
+    nlohmann::json scene = nlohmann::json::parse(text, nullptr, false);
+    if (!read || scene.is_discarded()) {
         problems.push_back(scenePath + ": the main scene does not read as JSON");
         return budgets;
     }

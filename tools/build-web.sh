@@ -2,13 +2,15 @@
 # Builds the browser version into build/web/site/: the page, the program (schoolrun.js and
 # schoolrun.wasm) and the packed content (content.js and content.data). Any static web server
 # can serve the folder: `python3 -m http.server -d build/web/site 8000`. See docs/web.md.
-# Needs Debian's emscripten, node-acorn and libharfbuzz-bin (tools/install-deps.sh).
+# Needs Debian's emscripten, node-acorn, binaryen, libharfbuzz-bin and libvorbis-dev
+# (tools/install-deps.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 fail() { echo "build-web: $*" >&2; exit 1; }
 command -v emcc >/dev/null || fail "emcc not found: run tools/install-deps.sh (package emscripten)"
 command -v hb-subset >/dev/null || fail "hb-subset not found: run tools/install-deps.sh (package libharfbuzz-bin)"
+command -v wasm-opt >/dev/null || fail "wasm-opt not found: run tools/install-deps.sh (package binaryen)"
 # Emscripten's optimiser loads Debian's acorn from the node modules folder.
 acorn=$(dpkg -L node-acorn 2>/dev/null | grep -m1 '/acorn/package.json$' || true)
 [ -n "$acorn" ] || fail "node-acorn is not installed: run tools/install-deps.sh"
@@ -18,8 +20,6 @@ NODE_PATH=$(dirname "$(dirname "$acorn")")
 build=build/web
 site=$build/site
 staged=$build/site-content
-font=${SCHOOLRUN_CJK_FONT:-/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc}
-face=${SCHOOLRUN_CJK_FACE:-2} # Noto Sans CJK SC in Debian's collection
 
 start=$(date +%s)
 cmake --preset web >/dev/null
@@ -37,31 +37,12 @@ for target in schoolrun_content schoolrun_sounds; do
   fi
 done
 
-# The content, with the display font cut down to the characters the game can show: every
-# character of the content's JSON texts, and printable ASCII for numbers and names.
+# The content as the native build made it: the display font is already cut to the game's
+# characters (cmake/Content.cmake) and the sounds are Ogg Vorbis (tools/soundgen).
 rm -rf "$staged"
-mkdir -p "$staged/Fonts"
+mkdir -p "$staged"
 cp -r "$gathered/." "$staged/"
-rm -f "$staged"/Fonts/*.ttc
-/usr/bin/python3 - "$staged/glyphs.txt" "$staged" <<'PY'
-import json, pathlib, sys
-chars = {chr(c) for c in range(0x20, 0x7f)}
-def walk(value):
-    if isinstance(value, str):
-        chars.update(value)
-    elif isinstance(value, list):
-        for v in value: walk(v)
-    elif isinstance(value, dict):
-        for k, v in value.items():
-            walk(k); walk(v)
-for file in sorted(pathlib.Path(sys.argv[2]).rglob("*.json")):
-    walk(json.loads(file.read_text(encoding="utf-8")))
-chars.discard("\n"); chars.discard("\r"); chars.discard("\t")
-pathlib.Path(sys.argv[1]).write_text("".join(sorted(chars)), encoding="utf-8")
-PY
-hb-subset --font-file="$font" --face-index="$face" --text-file="$staged/glyphs.txt" \
-  --notdef-outline --no-hinting --desubroutinize -o "$staged/Fonts/SchoolRunIMPACT.otf"
-rm "$staged/glyphs.txt"
+ls "$staged"/Fonts/*.otf >/dev/null 2>&1 || fail "the native build made no display font in $gathered/Fonts (hb-subset, fonts-noto-cjk)"
 
 rm -rf "$site"
 mkdir -p "$site"

@@ -13,6 +13,7 @@
 #include <utility>
 
 #include "engine/core/Application.h"
+#include "engine/core/FileBytes.h"
 #include "engine/core/JsonRecord.h"
 #include "engine/core/Log.h"
 
@@ -72,18 +73,7 @@ ReadResult ReadFile(const fs::path& path, std::string& text, std::string& why) {
         why = ec ? ec.message() : "not a regular file";
         return ReadResult::Unreadable;
     }
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        why = Errno();
-        return ReadResult::Unreadable;
-    }
-    std::ostringstream buffer;
-    buffer << in.rdbuf();
-    if (in.bad()) {
-        why = "read failed";
-        return ReadResult::Unreadable;
-    }
-    text = std::move(buffer).str();
+    if (!ReadFileBytes(path, text, &why)) return ReadResult::Unreadable;
     return ReadResult::Ok;
 }
 
