@@ -7,8 +7,8 @@
 
 namespace tools {
 
-// Quality as libvorbis counts it (-0.1 .. 1.0; 0.2 is oggenc's "-q 2"). The same samples
-// always give the same bytes: the stream's serial number is fixed.
+// Quality as libvorbis counts it (-0.1 .. 1.0; 0.2 is oggenc's "-q 2"). The stream's serial
+// number is fixed, so a rebuild by the same tool gives the same file.
 std::vector<std::uint8_t> OggVorbisBytes(const std::vector<std::int16_t>& samples, int rate, float quality = 0.2f);
 
 } // namespace tools
