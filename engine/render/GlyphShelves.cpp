@@ -30,8 +30,10 @@ std::optional<ShelfSpot> GlyphShelves::Fit(int w, int h) {
     return spot;
 }
 
-bool GlyphShelves::Grow() {
-    if (width <= height && width < maxSize) width *= 2;
+bool GlyphShelves::Grow(int w) {
+    // Taller first: the shelves above stay full. Wider only for a glyph that needs it, or at
+    // the tallest size (the old shelves then keep their length; new ones get the width).
+    if (w + 2 > width && width < maxSize) width *= 2;
     else if (height < maxSize) height *= 2;
     else if (width < maxSize) width *= 2;
     else return false;
@@ -42,7 +44,7 @@ std::optional<ShelfSpot> GlyphShelves::Place(int w, int h) {
     if (w <= 0 || h <= 0 || w + 2 > maxSize || h + 2 > maxSize) return std::nullopt;
     while (true) {
         if (auto spot = Fit(w, h)) return spot;
-        if (!Grow()) return std::nullopt;
+        if (!Grow(w)) return std::nullopt;
     }
 }
 

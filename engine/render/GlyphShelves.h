@@ -1,6 +1,6 @@
 #pragma once
-// Where the glyph atlas puts each bitmap: shelf packing into a rectangle that doubles (the
-// shorter side first) when a bitmap does not fit, up to a limit. No GL: the atlas uploads.
+// Where the glyph atlas puts each bitmap: shelf packing into a rectangle that doubles (in
+// height first) when a bitmap does not fit, up to a limit. No GL: the atlas uploads.
 
 #include <optional>
 
@@ -24,7 +24,7 @@ public:
 
 private:
     std::optional<ShelfSpot> Fit(int w, int h);
-    bool Grow();
+    bool Grow(int w);
 
     int startSize, maxSize;
     int width, height;
