@@ -15,7 +15,7 @@ add_custom_target(schoolrun_content ALL
   COMMENT "Gathering the game's content into ${SCHOOLRUN_BUILD_CONTENT}"
   VERBATIM)
 
-# The display font holds the glyphs the game's texts need and nothing else (about 30 KB
+# The display font holds the glyphs the game's texts need and nothing else (about 22 KB
 # instead of 19.5 MB): every character of the content's JSON texts, cut from one face of the
 # collection. Remade when any JSON file of the content changes.
 if(SCHOOLRUN_HB_SUBSET AND EXISTS ${SCHOOLRUN_CJK_FONT})
@@ -26,7 +26,11 @@ if(SCHOOLRUN_HB_SUBSET AND EXISTS ${SCHOOLRUN_CJK_FONT})
     COMMAND ${CMAKE_COMMAND} -E make_directory ${PROJECT_BINARY_DIR}/font-subset ${SCHOOLRUN_BUILD_CONTENT}/Fonts
     COMMAND ${CMAKE_COMMAND} -P ${PROJECT_SOURCE_DIR}/cmake/FontText.cmake ${PROJECT_SOURCE_DIR}/content ${font_text}
     COMMAND ${SCHOOLRUN_HB_SUBSET} --font-file=${SCHOOLRUN_CJK_FONT} --face-index=${SCHOOLRUN_CJK_FACE}
-            --text-file=${font_text} --notdef-outline --no-hinting --desubroutinize -o ${font_out}
+            --text-file=${font_text} --notdef-outline --no-hinting --desubroutinize
+            # What stb_truetype never reads: substitutions (and the glyphs only they reach),
+            # vertical metrics and origins, baselines; of the positioning only kerning.
+            --drop-tables+=GSUB,BASE,VORG,vhea,vmtx,DSIG --layout-features=kern
+            -o ${font_out}
     DEPENDS ${content_json} ${SCHOOLRUN_CJK_FONT} ${PROJECT_SOURCE_DIR}/cmake/FontText.cmake
     COMMENT "Cutting the display font to the game's characters"
     VERBATIM)

@@ -43,6 +43,24 @@ rm -rf "$staged"
 mkdir -p "$staged"
 cp -r "$gathered/." "$staged/"
 ls "$staged"/Fonts/*.otf >/dev/null 2>&1 || fail "the native build made no display font in $gathered/Fonts (hb-subset, fonts-noto-cjk)"
+# The JSON without its indentation (a third of the packed content's gzipped size): the same
+# values and key order, so the content reads the same, and its errors name the same places.
+/usr/bin/python3 - "$staged" <<'PY' || fail "a JSON file of the content does not parse"
+import json, pathlib, sys
+def unique(pairs):
+    keys = [k for k, _ in pairs]
+    if len(keys) != len(set(keys)):
+        raise ValueError("a key twice in one object")
+    return dict(pairs)
+for file in sorted(pathlib.Path(sys.argv[1]).rglob("*.json")):
+    try:
+        value = json.loads(file.read_text(encoding="utf-8"), object_pairs_hook=unique)
+    except ValueError as e:
+        # Left as it is: the game reports it, naming the file, as it would on the desktop.
+        print(f"build-web: {file}: {e}; packed unchanged", file=sys.stderr)
+        continue
+    file.write_text(json.dumps(value, ensure_ascii=False, separators=(",", ":")), encoding="utf-8")
+PY
 
 rm -rf "$site"
 mkdir -p "$site"
@@ -61,6 +79,9 @@ python3 /usr/share/emscripten/tools/file_packager.py "$testing/content.data" --p
   --js-output="$testing/content.js" --no-node >/dev/null 2>&1 || fail "file_packager could not pack $testing/staged"
 rm -rf "$testing/staged"
 cp "$build/web-program/schoolrun.js" "$build/web-program/schoolrun.wasm" "$site/"
+# One more size pass of Debian's binaryen over what emcc's own wasm-opt left (a few KB), on
+# the plain features emcc 3.1.6 emits.
+wasm-opt -Oz --converge --mvp-features --enable-mutable-globals "$site/schoolrun.wasm" -o "$site/schoolrun.wasm"
 
 echo "build-web: $site ready in $(($(date +%s) - start)) s; download sizes in bytes:"
 for f in index.html loader.js schoolrun.js schoolrun.wasm content.js content.data; do
