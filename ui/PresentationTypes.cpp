@@ -4,6 +4,7 @@
 #include "ui/ClockReadout.h"
 #include "ui/CoinFly3D.h"
 #include "ui/ContentAdapt.h"
+#include "ui/MessageNotice.h"
 #include "ui/MessagePop.h"
 #include "ui/Prompt.h"
 #include "ui/SoundSwitch.h"
@@ -17,6 +18,7 @@ void RegisterPresentationTypes() {
     Prompt::RegisterType();
     ActiveWhen::RegisterType();
     ClockReadout::RegisterType();
+    MessageNotice::RegisterType();
     MessagePop::RegisterType();
     SoundSwitch::RegisterType();
     SwipeHint::RegisterType();

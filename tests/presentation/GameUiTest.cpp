@@ -286,3 +286,22 @@ TEST_F(GameUiTest, AnEndScreenHidesTheStartScreenAndLabelsTheMainButton) {
 }
 
 } // namespace
+
+namespace {
+
+// A level that cannot load leaves the start screen up with a line saying so, until one loads.
+TEST_F(GameUiTest, ALevelThatCannotLoadSaysSoOnTheStartScreen) {
+    Frame::GameData::Instance().LoadCofig();
+    Frame::GameData::Instance().JsonData().PlayerData.language = Language::En;
+    engine::Node* notice = ui->Main->Find("Start/Notice");
+    ASSERT_TRUE(notice);
+    EXPECT_FALSE(notice->ActiveInHierarchy());
+    Post("LevelLoadError");
+    EXPECT_TRUE(notice->ActiveInHierarchy());
+    EXPECT_TRUE(ui->Main->ActiveInHierarchy());
+    EXPECT_EQ(notice->Find("Text")->GetComponent<engine::Text>()->GetText(), "This Level Could Not Be Loaded");
+    Post(Constant::Message_LevelLoaded);
+    EXPECT_FALSE(notice->ActiveInHierarchy());
+}
+
+} // namespace
