@@ -30,6 +30,8 @@ if(SCHOOLRUN_HB_SUBSET AND EXISTS ${SCHOOLRUN_CJK_FONT})
             # What stb_truetype never reads: substitutions (and the glyphs only they reach),
             # vertical metrics and origins, baselines; of the positioning only kerning.
             --drop-tables+=GSUB,BASE,VORG,vhea,vmtx,DSIG --layout-features=kern
+            # Of the names, the family and full name the font loader matches faces by.
+            --name-IDs=1,2,4
             -o ${font_out}
     DEPENDS ${content_json} ${SCHOOLRUN_CJK_FONT} ${PROJECT_SOURCE_DIR}/cmake/FontText.cmake
     COMMENT "Cutting the display font to the game's characters"
