@@ -75,6 +75,8 @@ public:
 private:
     TrueTypeFont();
     std::string NameString(int nameId) const;
+    // The glyph of a character, 0 (the missing glyph) when the font has none.
+    int GlyphOf(char32_t codePoint) const;
     // The glyph for a character, warning once about each one the font lacks.
     int GlyphFor(char32_t codePoint) const;
 
@@ -84,6 +86,7 @@ private:
     mutable std::set<char32_t> missing;
     int faceCount = 1;
     int faceIndex = 0;
+    int glyphCount = 0;
 };
 
 } // namespace engine
