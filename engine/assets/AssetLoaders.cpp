@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "engine/assets/Image.h"
+#include "engine/assets/Model.h"
 #include "engine/assets/TrueTypeFont.h"
 #include "engine/ui/Sprite.h"
 
@@ -34,6 +35,9 @@ void RegisterAssetLoaders() {
         ImageData image = LoadImagePng(r.Bytes, r.Path + ".png");
         if (!image) return nullptr;
         return std::make_shared<Sprite>(image.Width, image.Height, std::move(image.Pixels));
+    });
+    Resources::RegisterLoader<Model>({".glb"}, [](const LoadRequest& r) -> std::shared_ptr<Resource> {
+        return LoadModelGlb(r.Bytes, r.Path + ".glb");
     });
 }
 
