@@ -2,8 +2,6 @@
 
 #include <cmath>
 #include <cstdio>
-#include <fstream>
-#include <sstream>
 
 #include <exception>
 
@@ -11,6 +9,7 @@
 #include "engine/content/Prefab.h"
 #include "engine/content/Resource.h"
 #include "engine/core/Component.h"
+#include "engine/core/FileBytes.h"
 #include "engine/core/JsonRead.h"
 #include "engine/core/Layers.h"
 #include "engine/core/Log.h"
@@ -51,11 +50,10 @@ static void ReadBudgetsFrom(const engine::json::Value& scene, const std::string&
 
 LevelBudgets ReadBudgets(const std::string& scenePath, std::vector<std::string>& problems) {
     LevelBudgets budgets;
-    std::ifstream in(scenePath, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
+    std::string text;
     std::string why = "cannot be read";
-    const std::optional<engine::json::Value> parsed = in ? engine::json::Parse(text.str(), why) : std::nullopt;
+    const std::optional<engine::json::Value> parsed =
+        engine::ReadFileBytes(scenePath, text) ? engine::json::Parse(text, why) : std::nullopt;
     if (!parsed) {
         problems.push_back(scenePath + ": " + why);
         return budgets;

@@ -2,13 +2,15 @@
 # Builds the browser version into build/web/site/: the page, the program (schoolrun.js and
 # schoolrun.wasm) and the packed content (content.js and content.data). Any static web server
 # can serve the folder: `python3 -m http.server -d build/web/site 8000`. See docs/web.md.
-# Needs Debian's emscripten, node-acorn and libharfbuzz-bin (tools/install-deps.sh).
+# Needs Debian's emscripten, node-acorn, binaryen, libharfbuzz-bin and libvorbis-dev
+# (tools/install-deps.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 fail() { echo "build-web: $*" >&2; exit 1; }
 command -v emcc >/dev/null || fail "emcc not found: run tools/install-deps.sh (package emscripten)"
 command -v hb-subset >/dev/null || fail "hb-subset not found: run tools/install-deps.sh (package libharfbuzz-bin)"
+command -v wasm-opt >/dev/null || fail "wasm-opt not found: run tools/install-deps.sh (package binaryen)"
 # Emscripten's optimiser loads Debian's acorn from the node modules folder.
 acorn=$(dpkg -L node-acorn 2>/dev/null | grep -m1 '/acorn/package.json$' || true)
 [ -n "$acorn" ] || fail "node-acorn is not installed: run tools/install-deps.sh"
@@ -18,8 +20,6 @@ NODE_PATH=$(dirname "$(dirname "$acorn")")
 build=build/web
 site=$build/site
 staged=$build/site-content
-font=${SCHOOLRUN_CJK_FONT:-/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc}
-face=${SCHOOLRUN_CJK_FACE:-2} # Noto Sans CJK SC in Debian's collection
 
 start=$(date +%s)
 cmake --preset web >/dev/null
@@ -37,31 +37,30 @@ for target in schoolrun_content schoolrun_sounds; do
   fi
 done
 
-# The content, with the display font cut down to the characters the game can show: every
-# character of the content's JSON texts, and printable ASCII for numbers and names.
+# The content as the native build made it: the display font is already cut to the game's
+# characters (cmake/Content.cmake) and the sounds are Ogg Vorbis (tools/soundgen).
 rm -rf "$staged"
-mkdir -p "$staged/Fonts"
+mkdir -p "$staged"
 cp -r "$gathered/." "$staged/"
-rm -f "$staged"/Fonts/*.ttc
-/usr/bin/python3 - "$staged/glyphs.txt" "$staged" <<'PY'
+ls "$staged"/Fonts/*.otf >/dev/null 2>&1 || fail "the native build made no display font in $gathered/Fonts (hb-subset, fonts-noto-cjk)"
+# The JSON without its indentation (a third of the packed content's gzipped size): the same
+# values and key order, so the content reads the same, and its errors name the same places.
+/usr/bin/python3 - "$staged" <<'PY' || fail "a JSON file of the content does not parse"
 import json, pathlib, sys
-chars = {chr(c) for c in range(0x20, 0x7f)}
-def walk(value):
-    if isinstance(value, str):
-        chars.update(value)
-    elif isinstance(value, list):
-        for v in value: walk(v)
-    elif isinstance(value, dict):
-        for k, v in value.items():
-            walk(k); walk(v)
-for file in sorted(pathlib.Path(sys.argv[2]).rglob("*.json")):
-    walk(json.loads(file.read_text(encoding="utf-8")))
-chars.discard("\n"); chars.discard("\r"); chars.discard("\t")
-pathlib.Path(sys.argv[1]).write_text("".join(sorted(chars)), encoding="utf-8")
+def unique(pairs):
+    keys = [k for k, _ in pairs]
+    if len(keys) != len(set(keys)):
+        raise ValueError("a key twice in one object")
+    return dict(pairs)
+for file in sorted(pathlib.Path(sys.argv[1]).rglob("*.json")):
+    try:
+        value = json.loads(file.read_text(encoding="utf-8"), object_pairs_hook=unique)
+    except ValueError as e:
+        # Left as it is: the game reports it, naming the file, as it would on the desktop.
+        print(f"build-web: {file}: {e}; packed unchanged", file=sys.stderr)
+        continue
+    file.write_text(json.dumps(value, ensure_ascii=False, separators=(",", ":")), encoding="utf-8")
 PY
-hb-subset --font-file="$font" --face-index="$face" --text-file="$staged/glyphs.txt" \
-  --notdef-outline --no-hinting --desubroutinize -o "$staged/Fonts/SchoolRunIMPACT.otf"
-rm "$staged/glyphs.txt"
 
 rm -rf "$site"
 mkdir -p "$site"
@@ -80,6 +79,9 @@ python3 /usr/share/emscripten/tools/file_packager.py "$testing/content.data" --p
   --js-output="$testing/content.js" --no-node >/dev/null 2>&1 || fail "file_packager could not pack $testing/staged"
 rm -rf "$testing/staged"
 cp "$build/web-program/schoolrun.js" "$build/web-program/schoolrun.wasm" "$site/"
+# One more size pass of Debian's binaryen over what emcc's own wasm-opt left (a few KB), on
+# the plain features emcc 3.1.6 emits.
+wasm-opt -Oz --converge --mvp-features --enable-mutable-globals "$site/schoolrun.wasm" -o "$site/schoolrun.wasm"
 
 echo "build-web: $site ready in $(($(date +%s) - start)) s; download sizes in bytes:"
 for f in index.html loader.js schoolrun.js schoolrun.wasm content.js content.data; do

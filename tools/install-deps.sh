@@ -20,7 +20,10 @@ packages=(
   fonts-noto-cjk fonts-dejavu-core
   # the browser build (tools/build-web.sh): compiler, its optimiser's parser, the font
   # subsetter; headless chromium for the browser tests (playwright-core comes from npm)
-  emscripten node-acorn libharfbuzz-bin chromium
+  emscripten node-acorn chromium
+  # every build: the display font cut to the game's characters (hb-subset), the sounds
+  # encoded as Ogg Vorbis (libvorbisenc); wasm-opt for the browser build's size
+  libharfbuzz-bin libvorbis-dev binaryen
 )
 
 missing=()

@@ -6,22 +6,15 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 
+#include "engine/core/FileBytes.h"
 #include "tools/LevelImporter.h"
 #include "tools/TownMap.h"
 
 namespace {
 
-bool ReadFile(const std::string& path, std::string& text) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    std::ostringstream s;
-    s << in.rdbuf();
-    text = s.str();
-    return true;
-}
+bool ReadFile(const std::string& path, std::string& text) { return engine::ReadFileBytes(path, text); }
 
 } // namespace
 

@@ -2,6 +2,8 @@
 
 #include "engine/assets/AssetLoaders.h"
 
+#include <utility>
+
 #include "engine/assets/Image.h"
 #include "engine/assets/Model.h"
 #include "engine/assets/TrueTypeFont.h"
@@ -10,15 +12,24 @@
 namespace engine {
 
 void RegisterAssetLoaders() {
-    Resources::RegisterLoader<TrueTypeFont>({".ttf", ".otf", ".ttc"}, [](const LoadRequest& r) -> std::shared_ptr<Resource> {
+    // One font file answers both types: whichever asks first decodes the bytes it was handed
+    // and shares the font with the other, which then finds it cached and reads nothing.
+    auto font = [](const LoadRequest& r) -> std::shared_ptr<TrueTypeFont> {
         const bool collection = r.File.extension() == ".ttc";
         // Errors name the file as the content knows it: "Fonts/Display.ttf".
-        return TrueTypeFont::FromBytes(r.Bytes, r.Path + r.File.extension().string(),
+        return TrueTypeFont::FromBytes(std::move(r.Bytes), r.Path + r.File.extension().string(),
                                        collection ? TrueTypeFont::PreferredFace() : "");
+    };
+    Resources::RegisterLoader<TrueTypeFont>({".ttf", ".otf", ".ttc"}, [font](const LoadRequest& r) -> std::shared_ptr<Resource> {
+        auto loaded = font(r);
+        Resources::Share<Font>(r.Path, loaded);
+        return loaded;
     });
-    // Labels ask for the UI's Font: the same cached font file answers.
-    Resources::RegisterLoader<Font>({".ttf", ".otf", ".ttc"}, [](const LoadRequest& r) -> std::shared_ptr<Resource> {
-        return Resources::Load<TrueTypeFont>(r.Path);
+    // Labels ask for the UI's Font.
+    Resources::RegisterLoader<Font>({".ttf", ".otf", ".ttc"}, [font](const LoadRequest& r) -> std::shared_ptr<Resource> {
+        auto loaded = font(r);
+        Resources::Share<TrueTypeFont>(r.Path, loaded);
+        return loaded;
     });
     Resources::RegisterLoader<Sprite>({".png"}, [](const LoadRequest& r) -> std::shared_ptr<Resource> {
         ImageData image = LoadImagePng(r.Bytes, r.Path + ".png");

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstdio>
 
 // stb_truetype is compiled here, private to this file, with its assertions off: they stop the
 // program on a damaged font, while every read they guard is bounded (FontCheck checks the
@@ -73,6 +74,7 @@ std::shared_ptr<TrueTypeFont> TrueTypeFont::FromBytes(std::string bytes, std::st
     }
     std::shared_ptr<TrueTypeFont> font(new TrueTypeFont());
     font->bytes = std::move(bytes);
+    font->file = std::string(file);
     font->faceCount = count;
     const auto* data = reinterpret_cast<const unsigned char*>(font->bytes.data());
 
@@ -135,6 +137,18 @@ int TrueTypeFont::GlyphOf(char32_t codePoint) const {
 
 bool TrueTypeFont::HasGlyph(char32_t codePoint) const { return GlyphOf(codePoint) != 0; }
 
+int TrueTypeFont::GlyphFor(char32_t codePoint) const {
+    const int glyph = GlyphOf(codePoint);
+    // Control characters are never drawn, so never missed.
+    if (glyph == 0 && codePoint >= 0x20 && codePoint != 0x7F && missing.insert(codePoint).second) {
+        char code[16];
+        std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(codePoint));
+        Log::Warning(file + ": no glyph for " + code + " \"" + Utf8::Encode(std::u32string(1, codePoint)) +
+                     "\" (the font's fallback box is drawn; add the text to the content so the build keeps it)");
+    }
+    return glyph;
+}
+
 float TrueTypeFont::Scale(float size) const { return stbtt_ScaleForMappingEmToPixels(info.get(), size); }
 
 LineMetrics TrueTypeFont::Metrics(float size) const {
@@ -150,7 +164,7 @@ LineMetrics TrueTypeFont::Metrics(float size) const {
 }
 
 GlyphMetrics TrueTypeFont::Glyph(char32_t codePoint, float size) const {
-    const int glyph = GlyphOf(codePoint);
+    const int glyph = GlyphFor(codePoint);
     const float scale = Scale(size);
     int advance = 0, bearing = 0;
     stbtt_GetGlyphHMetrics(info.get(), glyph, &advance, &bearing);
@@ -173,7 +187,7 @@ float TrueTypeFont::MeasureLine(std::string_view text, float size) const {
     int previous = -1;
     float width = 0;
     for (char32_t cp : Utf8::Decode(text)) {
-        const int glyph = GlyphOf(cp);
+        const int glyph = GlyphFor(cp);
         if (previous >= 0) width += static_cast<float>(stbtt_GetGlyphKernAdvance(info.get(), previous, glyph)) * scale;
         int advance = 0, bearing = 0;
         stbtt_GetGlyphHMetrics(info.get(), glyph, &advance, &bearing);
@@ -184,7 +198,7 @@ float TrueTypeFont::MeasureLine(std::string_view text, float size) const {
 }
 
 GlyphBitmap TrueTypeFont::Rasterise(char32_t codePoint, float size) const {
-    const int glyph = GlyphOf(codePoint);
+    const int glyph = GlyphFor(codePoint);
     const float scale = Scale(size);
     GlyphBitmap bitmap;
     // The box comes from the file: an inverted or enormous one would be a wild allocation.

@@ -4,6 +4,7 @@
 // Sizes are the em size in pixels; y grows downwards from the baseline in glyph boxes.
 
 #include <memory>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -55,6 +56,8 @@ public:
     std::string FamilyName() const;
     std::string FullName() const;
 
+    // Whether the font draws the character. Asked for one it lacks, the measuring and drawing
+    // calls below use the font's fallback glyph (its box) and log one warning per character.
     bool HasGlyph(char32_t codePoint) const;
     // Pixels per font unit at an em size.
     float Scale(float size) const;
@@ -74,9 +77,13 @@ private:
     std::string NameString(int nameId) const;
     // The glyph of a character, 0 (the missing glyph) when the font has none.
     int GlyphOf(char32_t codePoint) const;
+    // The glyph for a character, warning once about each one the font lacks.
+    int GlyphFor(char32_t codePoint) const;
 
     std::string bytes;
     std::unique_ptr<stbtt_fontinfo> info;
+    std::string file; // as the content names it, for warnings
+    mutable std::set<char32_t> missing;
     int faceCount = 1;
     int faceIndex = 0;
     int glyphCount = 0;

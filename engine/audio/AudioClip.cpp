@@ -6,9 +6,23 @@ namespace engine {
 
 AudioClip::AudioClip(std::string name, int channels, int sampleRate, std::vector<std::int16_t> samples)
     : name(std::move(name)), channels(std::clamp(channels, 1, 2)), sampleRate(std::max(sampleRate, 1)),
-      samples(std::move(samples)) {
+      frames(0), samples(std::move(samples)) {
     // A trailing partial frame would read past the end in the backends.
-    this->samples.resize(this->samples.size() / static_cast<size_t>(this->channels) * static_cast<size_t>(this->channels));
+    frames = static_cast<int>(this->samples.size() / static_cast<size_t>(this->channels));
+    this->samples.resize(static_cast<size_t>(frames) * static_cast<size_t>(this->channels));
+}
+
+AudioClip::AudioClip(std::string name, int channels, int sampleRate, int frames, std::function<std::vector<std::int16_t>()> decode)
+    : name(std::move(name)), channels(std::clamp(channels, 1, 2)), sampleRate(std::max(sampleRate, 1)),
+      frames(std::max(frames, 0)), decode(std::move(decode)) {}
+
+const std::vector<std::int16_t>& AudioClip::Samples() const {
+    if (decode) {
+        samples = decode();
+        decode = nullptr;
+        samples.resize(static_cast<size_t>(frames) * static_cast<size_t>(channels), 0);
+    }
+    return samples;
 }
 
 std::shared_ptr<AudioClip> AudioClip::Silent(std::string name, float seconds, int sampleRate) {

@@ -1,7 +1,9 @@
 #pragma once
-// A sound: 16-bit PCM, mono or stereo, decoded once when loaded.
+// A sound: 16-bit PCM, mono or stereo. Compressed clips (Ogg) know their length when loaded
+// and decode on the first use of their samples (the first play), not while the game starts.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -15,6 +17,9 @@ class AudioClip : public Resource {
 public:
     // `samples` are interleaved frames; channels is 1 or 2.
     AudioClip(std::string name, int channels, int sampleRate, std::vector<std::int16_t> samples);
+    // A clip of `frames` frames whose samples `decode` makes when they are first asked for;
+    // whatever it gives is cut or padded with silence to that length.
+    AudioClip(std::string name, int channels, int sampleRate, int frames, std::function<std::vector<std::int16_t>()> decode);
 
     // A clip of silence, for tests and for sounds the content has not provided yet.
     static std::shared_ptr<AudioClip> Silent(std::string name, float seconds, int sampleRate = 22050);
@@ -25,14 +30,18 @@ public:
     float Length() const;
     int Channels() const { return channels; }
     int SampleRate() const { return sampleRate; }
-    int FrameCount() const { return static_cast<int>(samples.size()) / channels; }
-    const std::vector<std::int16_t>& Samples() const { return samples; }
+    int FrameCount() const { return frames; }
+    const std::vector<std::int16_t>& Samples() const;
+    // False until a compressed clip's samples were first asked for.
+    bool Decoded() const { return !decode; }
 
 private:
     std::string name;
     int channels;
     int sampleRate;
-    std::vector<std::int16_t> samples;
+    int frames;
+    mutable std::vector<std::int16_t> samples;
+    mutable std::function<std::vector<std::int16_t>()> decode;
 };
 
 // Decoders: none (after one log line naming `file`) when the bytes are not a clip they read.

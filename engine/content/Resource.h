@@ -30,7 +30,8 @@ private:
 struct LoadRequest {
     std::string Path;
     std::filesystem::path File;
-    std::string Bytes;
+    // A loader that keeps the bytes (a font) may move them out: nothing reads them after it.
+    mutable std::string Bytes;
 };
 
 class Resources {
@@ -65,6 +66,14 @@ public:
         RegisterTyped(typeid(T), std::move(extensions), std::move(loader));
     }
 
+    // Caches `resource` as what Load<T>(path) answers, unless that is cached already: for a
+    // loader whose result is also another type's (a font file is a TrueTypeFont and a Font),
+    // so that the file is read and decoded once whichever type asks first.
+    template <class T>
+    static void Share(std::string_view path, const std::shared_ptr<T>& resource) {
+        ShareTyped(typeid(T), path, resource);
+    }
+
     // The confined file for a resource path and extension, or none (with one log line when
     // the path tries to leave the folder).
     static std::optional<std::filesystem::path> Resolve(std::string_view path, std::string_view extension);
@@ -74,6 +83,7 @@ public:
 private:
     static std::shared_ptr<Resource> LoadTyped(std::type_index type, std::string_view path, std::string* why = nullptr);
     static std::vector<std::shared_ptr<Resource>> LoadAllTyped(std::type_index type, std::string_view folder);
+    static void ShareTyped(std::type_index type, std::string_view path, std::shared_ptr<Resource> resource);
     static void RegisterTyped(std::type_index type, std::vector<std::string> extensions, Loader loader);
 };
 

@@ -1,13 +1,12 @@
 #include <algorithm>
-#include <fstream>
 #include <map>
 #include <set>
-#include <sstream>
 #include <system_error>
 
 #include "engine/content/Prefab.h"
 #include "engine/content/Resource.h"
 #include "engine/content/TextAsset.h"
+#include "engine/core/FileBytes.h"
 #include "engine/core/Log.h"
 
 namespace fs = std::filesystem;
@@ -88,15 +87,6 @@ Lookup Find(std::string_view path, std::string_view extension, fs::path& out, st
     return Lookup::Found;
 }
 
-bool ReadFile(const fs::path& file, std::string& bytes) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return false;
-    std::ostringstream text;
-    text << in.rdbuf();
-    bytes = std::move(text).str();
-    return !in.bad();
-}
-
 std::string Joined(const std::vector<std::string>& items) {
     std::string text;
     for (const std::string& item : items) text += (text.empty() ? "" : ", ") + (item.empty() ? std::string("(none)") : item);
@@ -119,6 +109,12 @@ void Resources::ClearCache() { State().cache.clear(); }
 
 void Resources::RegisterTyped(std::type_index type, std::vector<std::string> extensions, Loader loader) {
     State().loaders[type] = {std::move(extensions), std::move(loader)};
+}
+
+void Resources::ShareTyped(std::type_index type, std::string_view path, std::shared_ptr<Resource> resource) {
+    if (!resource) return;
+    auto [at, added] = State().cache.try_emplace(std::pair<std::string, std::type_index>(std::string(path), type), resource);
+    if (added) at->second->path = std::string(path);
 }
 
 std::optional<fs::path> Resources::Resolve(std::string_view path, std::string_view extension) {
@@ -167,7 +163,10 @@ std::shared_ptr<Resource> Resources::LoadTyped(std::type_index type, std::string
         if (found == Lookup::Refused) return fail(reason);
         if (found == Lookup::Missing) continue;
         LoadRequest request{std::string(path), file, {}};
-        if (!ReadFile(file, request.Bytes)) return fail("resource \"" + std::string(path) + "\": cannot read " + file.string());
+        std::string whyNot;
+        if (!ReadFileBytes(file, request.Bytes, &whyNot)) {
+            return fail("resource \"" + std::string(path) + "\": cannot read " + file.string() + " (" + whyNot + ")");
+        }
         // The loader logs its own content errors, naming its file.
         std::shared_ptr<Resource> resource = entry.Load(request);
         if (!resource) {

@@ -7,9 +7,9 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 #include <utility>
+
+#include "engine/core/FileBytes.h"
 
 namespace engine {
 
@@ -29,18 +29,7 @@ public:
             why = ec ? ec.message() : "not a regular file";
             return Read::Unreadable;
         }
-        std::ifstream in(file, std::ios::binary);
-        if (!in) {
-            why = Errno();
-            return Read::Unreadable;
-        }
-        std::ostringstream buffer;
-        buffer << in.rdbuf();
-        if (in.bad()) {
-            why = "read failed";
-            return Read::Unreadable;
-        }
-        text = std::move(buffer).str();
+        if (!ReadFileBytes(file, text, &why)) return Read::Unreadable;
         return Read::Ok;
     }
 

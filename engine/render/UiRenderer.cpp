@@ -43,10 +43,14 @@ void main() {
 const char* UiFragment = R"(#version 300 es
 precision mediump float;
 uniform sampler2D uTexture;
+uniform bool uCoverage; // the glyph atlas: one channel of coverage, the alpha of white
 in vec2 vUv;
 in vec4 vColor;
 out vec4 fragColor;
-void main() { fragColor = texture(uTexture, vUv) * vColor; }
+void main() {
+    vec4 t = texture(uTexture, vUv);
+    fragColor = (uCoverage ? vec4(1.0, 1.0, 1.0, t.r) : t) * vColor;
+}
 )";
 
 struct UiVertexData {
@@ -80,6 +84,7 @@ public:
     bool Initialise() override {
         program = gl::BuildProgram("UI", UiVertex, UiFragment);
         if (!program) return false;
+        coverageLocation = glGetUniformLocation(program, "uCoverage");
         glGenTextures(1, &white);
         glBindTexture(GL_TEXTURE_2D, white);
         const unsigned char pixel[4] = {255, 255, 255, 255};
@@ -133,6 +138,8 @@ private:
         glUseProgram(program);
         glUniformMatrix4fv(glGetUniformLocation(program, "uMatrix"), 1, GL_FALSE, glm::value_ptr(matrix));
         glUniform1i(glGetUniformLocation(program, "uTexture"), 0);
+        glUniform1i(coverageLocation, 0);
+        coverageSet = false;
         glActiveTexture(GL_TEXTURE0);
         glBindVertexArray(vao);
         glBindBuffer(GL_ARRAY_BUFFER, vbo);
@@ -163,6 +170,11 @@ private:
     void Flush() {
         if (!vertices.empty()) {
             glBindTexture(GL_TEXTURE_2D, bound);
+            const bool coverage = atlas.Owns(bound);
+            if (coverage != coverageSet) {
+                glUniform1i(coverageLocation, coverage ? 1 : 0);
+                coverageSet = coverage;
+            }
             glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(UiVertexData)), vertices.data(),
                          GL_STREAM_DRAW);
             glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(vertices.size()));
@@ -259,6 +271,7 @@ private:
                 if (previous) pen.x += font.Kerning(previous, cp, size);
                 previous = cp;
                 AtlasGlyph g = atlas.Get(face, cp, pixels);
+                Use(atlas.Texture()); // a grown atlas is a new texture: what came before draws from the old
                 if (g.Drawn) {
                     float x0 = pen.x + static_cast<float>(g.OffsetX) * toLocal;
                     float y0 = pen.y - static_cast<float>(g.OffsetY) * toLocal; // top
@@ -278,6 +291,8 @@ private:
     }
 
     GLuint program = 0, white = 0, vao = 0, vbo = 0, bound = 0;
+    GLint coverageLocation = -1;
+    bool coverageSet = false;
     GlyphAtlas atlas;
     std::vector<UiVertexData> vertices;
     std::shared_ptr<TrueTypeFont> defaultFont;

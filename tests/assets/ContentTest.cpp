@@ -62,6 +62,32 @@ TEST(FontContent, LabelsGetTheSameFontAsTheUiFont) {
     EXPECT_NEAR(fonts[0]->Advance(U'车', 40), 40, 1);
 }
 
+// The file is read once whichever type asks first: with it gone after the first load, the
+// other type still answers, with the very same font.
+TEST(FontContent, OneReadServesTheUiFontAndTheTrueTypeFont) {
+    const fs::path latin = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+    if (!fs::exists(latin)) GTEST_SKIP() << latin << " is not installed";
+    for (bool uiFirst : {true, false}) {
+        SCOPED_TRACE(uiFirst ? "the UI's Font first" : "the TrueTypeFont first");
+        testcontent::ContentFolder content;
+        RegisterAssetLoaders();
+        fs::create_directories(content.Root / "Fonts");
+        fs::copy_file(latin, content.Root / "Fonts" / "Display.ttf");
+        std::shared_ptr<Font> ui;
+        std::shared_ptr<TrueTypeFont> face;
+        if (uiFirst) ui = Resources::Load<Font>("Fonts/Display");
+        else face = Resources::Load<TrueTypeFont>("Fonts/Display");
+        fs::remove(content.Root / "Fonts" / "Display.ttf");
+        LogCapture log;
+        if (uiFirst) face = Resources::Load<TrueTypeFont>("Fonts/Display");
+        else ui = Resources::Load<Font>("Fonts/Display");
+        ASSERT_TRUE(ui && face);
+        EXPECT_EQ(ui.get(), face.get());
+        EXPECT_EQ(face->Path(), "Fonts/Display");
+        EXPECT_TRUE(log.Lines().empty());
+    }
+}
+
 TEST(SpriteContent, PngFilesLoadAsSprites) {
     testcontent::ContentFolder content;
     RegisterAssetLoaders();

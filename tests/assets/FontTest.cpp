@@ -132,3 +132,33 @@ TEST(Fonts, BytesThatAreNoFontGiveOneLineNamingTheFile) {
 }
 
 } // namespace
+
+namespace {
+
+// A label asking for a character the font lacks: one warning naming it (its code and the
+// character), however often it is measured or drawn, and the font's fallback box instead.
+TEST(Fonts, AGlyphOutsideTheFontWarnsOnceAndUsesTheFallbackBox) {
+    auto font = Open(Latin);
+    REQUIRE_FONT(font, Latin);
+    LogCapture log;
+    const float advance = font->Advance(U'背', 20);
+    font->MeasureLine("背背背", 20);
+    GlyphBitmap box = font->Rasterise(U'背', 20);
+    EXPECT_EQ(log.Count(LogLevel::Warning), 1);
+    EXPECT_TRUE(log.Contains("U+80CC")) << log.Lines()[0].Text;
+    EXPECT_TRUE(log.Contains("\"背\""));
+    EXPECT_TRUE(log.Contains(Latin.string()));
+    // The fallback is drawn: it has an advance and pixels.
+    EXPECT_GT(advance, 5);
+    EXPECT_GT(box.Alpha.size(), 0u);
+    // Characters it has, and control characters, never warn; another missing one does.
+    font->Advance('A', 20);
+    font->Advance(U'\n', 20);
+    EXPECT_FALSE(font->HasGlyph(U'车'));
+    EXPECT_EQ(log.Count(LogLevel::Warning), 1);
+    font->Advance(U'车', 20);
+    EXPECT_EQ(log.Count(LogLevel::Warning), 2);
+    EXPECT_TRUE(log.Contains("U+8F66"));
+}
+
+} // namespace

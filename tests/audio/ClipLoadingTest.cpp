@@ -138,6 +138,40 @@ TEST(OggLoading, DecodesAToneMadeBySox) {
     std::filesystem::remove_all(dir);
 }
 
+// An Ogg clip knows its length at once and decodes on the first use of its samples; a
+// stream whose audio turns out broken then plays as silence of that length, with one line.
+TEST(OggLoading, DecodesOnFirstUseAndKnowsItsLengthBefore) {
+    if (std::system("command -v sox >/dev/null 2>&1") != 0) GTEST_SKIP() << "sox is not installed";
+    auto dir = std::filesystem::temp_directory_path() / ("schoolrun-ogg-lazy-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    auto file = dir / "tone.ogg";
+    ASSERT_EQ(std::system(("sox -n -r 22050 -c 1 " + file.string() + " synth 1.5 sine 440 vol 0.5 2>/dev/null").c_str()), 0);
+    std::string bytes = ReadFile(file);
+    auto clip = LoadOgg(bytes, "Tone", "Sounds/Tone.ogg");
+    ASSERT_TRUE(clip);
+    EXPECT_FALSE(clip->Decoded());
+    EXPECT_EQ(clip->FrameCount(), 33075);
+    EXPECT_NEAR(clip->Length(), 1.5, 1e-3);
+    EXPECT_FALSE(clip->Decoded()) << "asking the length decodes nothing";
+    EXPECT_EQ(clip->Samples().size(), 33075u);
+    EXPECT_TRUE(clip->Decoded());
+    EXPECT_NEAR(Rms(clip->Samples()), 0.5 / std::sqrt(2.0), 0.03);
+
+    // The headers and the last page intact, the audio between them damaged.
+    std::string damaged = bytes;
+    for (size_t i = damaged.size() / 3; i < damaged.size() * 2 / 3; ++i) damaged[i] = static_cast<char>(i * 7);
+    LogCapture log;
+    auto broken = LoadOgg(damaged, "Broken", "Sounds/Broken.ogg");
+    if (broken) {
+        EXPECT_EQ(broken->FrameCount(), 33075);
+        EXPECT_EQ(broken->Samples().size(), 33075u);
+        EXPECT_LE(log.Lines().size(), 1u);
+    } else {
+        EXPECT_EQ(log.Lines().size(), 1u);
+    }
+    std::filesystem::remove_all(dir);
+}
+
 TEST(OggLoading, BadBytesGiveOneLineNamingTheFile) {
     LogCapture log;
     EXPECT_FALSE(LoadOgg("OggS but not really", "Bad", "Sounds/Bad.ogg"));

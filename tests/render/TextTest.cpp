@@ -11,7 +11,7 @@ constexpr int Width = 540, Height = 960;
 // The caption of Scenes/Hud: 300 canvas units above the middle, 300 high, at half scale.
 constexpr int BandTop = 330 - 75 - 10, BandBottom = 330 + 75 + 10;
 
-fs::path Font() { return Binary() / "content/Fonts/SchoolRunIMPACT.ttc"; }
+fs::path Font() { return Binary() / "content/Fonts/SchoolRunIMPACT.otf"; }
 
 // The HUD scene with the caption's text replaced, in a content folder of its own.
 fs::path HudWith(const fs::path& dir, const std::string& caption) {
@@ -23,7 +23,7 @@ fs::path HudWith(const fs::path& dir, const std::string& caption) {
     fs::create_directories(content / "Scenes");
     fs::create_directories(content / "Fonts");
     std::ofstream(content / "Scenes/Hud.prefab.json") << scene;
-    if (!fs::exists(content / "Fonts/SchoolRunIMPACT.ttc")) fs::copy_file(Font(), content / "Fonts/SchoolRunIMPACT.ttc");
+    if (!fs::exists(content / "Fonts/SchoolRunIMPACT.otf")) fs::copy_file(Font(), content / "Fonts/SchoolRunIMPACT.otf");
     return content;
 }
 
@@ -51,7 +51,7 @@ std::pair<int, int> Differences(const engine::ImageData& a, const engine::ImageD
 
 TEST(Text, AChineseCaptionDrawsWhereTheEnglishOneDoes) {
     REQUIRE_DISPLAY();
-    if (!fs::exists(Font())) GTEST_SKIP() << "the display font is not in the build's content (fonts-noto-cjk)";
+    if (!fs::exists(Font())) GTEST_SKIP() << "the display font is not in the build's content (fonts-noto-cjk, hb-subset)";
     fs::path dir = TempDir("text");
     engine::ImageData english = Shot(dir, "School Run", "english");
     engine::ImageData chinese = Shot(dir, "校车快跑", "chinese");
@@ -76,7 +76,7 @@ namespace {
 // A landscape window: the 3D view fills it, the UI keeps its portrait layout in the middle.
 TEST(Layout, AWideWindowKeepsThePortraitUiCentred) {
     REQUIRE_DISPLAY();
-    if (!fs::exists(Font())) GTEST_SKIP() << "the display font is not in the build's content (fonts-noto-cjk)";
+    if (!fs::exists(Font())) GTEST_SKIP() << "the display font is not in the build's content (fonts-noto-cjk, hb-subset)";
     fs::path dir = TempDir("wide");
     fs::path content = HudWith(dir, "School Run");
     ASSERT_EQ(RunGame("--quiet --content " + content.string() + " --scene Scenes/Hud --frames 2 --size 1080x960 --screenshot " +

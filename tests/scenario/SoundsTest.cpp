@@ -1,18 +1,42 @@
 // The synthesised sounds: the build's copies are what the generator makes, under the names
-// the sound table uses, as small mono 16-bit files; the looping ones join without a click.
+// the sound table uses, as small Ogg Vorbis files that decode to the generated sound; the
+// WAV writer's header; the looping ones join without a click.
 
+#include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 
+#include "engine/audio/AudioClip.h"
+#include "engine/core/FileBytes.h"
 #include "game/Constant.h"
 #include "tests/scenario/GameRun.h"
+#include "tools/OggEncode.h"
 #include "tools/SoundSynth.h"
 
 namespace scenario {
 namespace {
 
-TEST(Sounds, TheBuildCarriesExactlyWhatTheGeneratorMakes) {
+namespace fs = std::filesystem;
+
+// The same length and rate, and the same sound within what a lossy codec at this quality keeps.
+void ExpectTheSound(const std::shared_ptr<engine::AudioClip>& clip, const tools::SynthSound& s) {
+    ASSERT_TRUE(clip);
+    EXPECT_EQ(clip->SampleRate(), tools::SynthRate);
+    EXPECT_EQ(clip->Channels(), 1);
+    ASSERT_EQ(clip->FrameCount(), static_cast<int>(s.Samples.size()));
+    double signal = 0, noise = 0;
+    for (size_t i = 0; i < s.Samples.size(); ++i) {
+        const double a = s.Samples[i], b = clip->Samples()[i];
+        signal += a * a;
+        noise += (a - b) * (a - b);
+    }
+    EXPECT_GT(signal, 0);
+    EXPECT_LT(noise, signal * 0.1) << "the decoded sound is not the generated one";
+}
+
+TEST(Sounds, TheBuildCarriesWhatTheGeneratorMakes) {
     auto sounds = tools::SynthesiseGameSounds();
     std::vector<std::string> names;
     for (const auto& s : sounds) names.push_back(s.Name);
@@ -20,12 +44,30 @@ TEST(Sounds, TheBuildCarriesExactlyWhatTheGeneratorMakes) {
                                       Constant::sound.Sound_Success, Constant::sound.Sound_PickUp, Constant::sound.Sound_Gold,
                                       Constant::sound.Sound_Bump};
     EXPECT_EQ(names, expected);
+    // Every sound the generator makes ships as Ogg Vorbis, and only so (no WAV beside it),
+    // decoding to the generated sound.
+    size_t total = 0;
     for (const auto& s : sounds) {
-        std::ifstream in(BinaryDir() / "content" / "Sounds" / (s.Name + ".wav"), std::ios::binary);
-        ASSERT_TRUE(in) << s.Name;
-        std::vector<std::uint8_t> file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        EXPECT_EQ(file, tools::WavBytes(s.Samples)) << s.Name << ": rebuild to regenerate";
-        EXPECT_LT(file.size(), 200u * 1024) << s.Name;
+        SCOPED_TRACE(s.Name);
+        const fs::path file = BinaryDir() / "content" / "Sounds" / (s.Name + ".ogg");
+        std::string bytes;
+        ASSERT_TRUE(engine::ReadFileBytes(file, bytes)) << "rebuild to regenerate";
+        EXPECT_FALSE(fs::exists(BinaryDir() / "content" / "Sounds" / (s.Name + ".wav")));
+        EXPECT_LT(bytes.size(), 20u * 1024);
+        total += bytes.size();
+        ExpectTheSound(engine::LoadOgg(bytes, s.Name, file.string()), s);
+    }
+    EXPECT_LT(total, 60u * 1024);
+}
+
+// What the encoder makes decodes, through the engine, to the generated sound.
+TEST(Sounds, TheOggFilesDecodeToTheGeneratedSound) {
+    for (const auto& s : tools::SynthesiseGameSounds()) {
+        SCOPED_TRACE(s.Name);
+        const std::vector<std::uint8_t> ogg = tools::OggVorbisBytes(s.Samples, tools::SynthRate);
+        ExpectTheSound(engine::LoadOgg(std::string_view(reinterpret_cast<const char*>(ogg.data()), ogg.size()), s.Name,
+                                       s.Name + ".ogg"),
+                       s);
     }
 }
 

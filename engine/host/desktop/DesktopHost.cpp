@@ -344,6 +344,8 @@ int DesktopHost::Run() {
     if (!LoadFirstScene(*world, scene)) return Fail(1, "the scene \"" + scene + "\" did not load");
 
     std::uint64_t frame = 0;
+    const bool reportFrames = std::getenv("SCHOOLRUN_FIRST_FRAME") != nullptr;
+    bool townShown = false;
     size_t next = 0;
     std::string reason = "quit";
     double last = glfwGetTime();
@@ -380,7 +382,12 @@ int DesktopHost::Run() {
         if (lastFrame && !options.Screenshot.empty()) WritePng(window->Draw.ReadPixels(fw, fh), options.Screenshot);
         if (lastFrame && !options.UiReport.empty()) WriteUiReport(*world, fh, options.UiReport);
         glfwSwapBuffers(window->Handle);
-        if (frame == 1 && std::getenv("SCHOOLRUN_FIRST_FRAME")) ReportFrame("first-scene-frame");
+        if (reportFrames && frame == 1) ReportFrame("first-scene-frame");
+        // The first frame that shows the town: the scene's meshes and its canvases drawn.
+        if (reportFrames && !townShown && window->Draw.Stats().Meshes > 0 && window->Draw.Stats().Glyphs > 0) {
+            townShown = true;
+            ReportFrame("first-town-frame");
+        }
         if (world->QuitRequested()) break;
     }
     world->SendApplicationQuit();

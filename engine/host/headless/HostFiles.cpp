@@ -1,8 +1,8 @@
 #include "engine/host/headless/HostFiles.h"
 
-#include <fstream>
-#include <sstream>
 #include <system_error>
+
+#include "engine/core/FileBytes.h"
 
 namespace engine {
 
@@ -23,12 +23,7 @@ std::filesystem::path DefaultContentFolder() {
 }
 
 bool ReadTextFile(const std::string& file, std::string& text) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return false;
-    std::ostringstream all;
-    all << in.rdbuf();
-    text = std::move(all).str();
-    return !in.bad();
+    return ReadFileBytes(file, text);
 }
 
 } // namespace engine

@@ -131,10 +131,8 @@ void WebHost::Run() {
             Stop("error", "this browser has no WebGL 2, which the game needs");
         } else {
             glfwMakeContextCurrent(backend->Window);
-            if (!backend->Draw.Initialise()) Stop("error", "the game's graphics could not start in this browser");
         }
     }
-    if (!stopped) Event("graphics", Json{{"renderer", "WebGL 2"}});
     UseOpenALBackend();
     web::UnlockAudioOnGesture();
     lastTime = emscripten_get_now();
@@ -212,6 +210,12 @@ void WebHost::Frame() {
             return;
         }
         started = true;
+        // The shaders compile after the cleared frame is shown: it needs none of them.
+        if (!backend->Draw.Initialise()) {
+            Stop("error", "the game's graphics could not start in this browser");
+            return;
+        }
+        Event("graphics", Json{{"renderer", "WebGL 2"}});
         if (!Begin()) return;
         lastTime = emscripten_get_now();
     }
