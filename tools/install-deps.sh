@@ -7,7 +7,7 @@ packages=(
   # build
   build-essential cmake ninja-build pkg-config clang
   # libraries
-  nlohmann-json3-dev libglm-dev libstb-dev
+  nlohmann-json3-dev libglm-dev libstb-dev libtinygltf-dev
   libglfw3-dev libgles-dev libegl-dev libopenal-dev
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev
