@@ -26,12 +26,9 @@ fi
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-# The stress town: the build's content with a generated level 1 (the font is shared).
-mkdir -p "$work/stress"
-for entry in "$build"/content/*; do
-  name=$(basename "$entry")
-  if [ "$name" = Prefabs ]; then cp -r "$entry" "$work/stress/"; else ln -s "$(realpath "$entry")" "$work/stress/$name"; fi
-done
+# The stress town: a copy of the build's content with a generated level 1 (the content
+# folder refuses links that lead out of it).
+cp -r "$build/content" "$work/stress"
 "$build/tools/levelgen" --stress 1250 "$work/stress/Prefabs/Levels/Level_01.prefab.json"
 # Drive off once the bus has arrived (level 1 is played from a fresh save).
 printf '150 swipe Up\n' >"$work/drive.txt"

@@ -13,6 +13,7 @@
 #include "engine/assets/TrueTypeFont.h"
 #include "engine/core/Node.h"
 #include "engine/render/Gl.h"
+#include "engine/render/GlState.h"
 #include "engine/render/GlyphAtlas.h"
 #include "engine/render/UiPass.h"
 #include "engine/ui/Canvas.h"
@@ -78,6 +79,8 @@ public:
     bool Initialise() override {
         program = gl::BuildProgram("UI", UiVertex, UiFragment);
         if (!program) return false;
+        matrixAt = glGetUniformLocation(program, "uMatrix");
+        textureAt = glGetUniformLocation(program, "uTexture");
         glGenTextures(1, &white);
         glBindTexture(GL_TEXTURE_2D, white);
         const unsigned char pixel[4] = {255, 255, 255, 255};
@@ -105,20 +108,20 @@ public:
 
     void DrawWorldSpace(World& world, const Mat4& viewProjection, RenderStats& stats) override {
         atlas.BeginFrame();
-        glEnable(GL_DEPTH_TEST);
-        glDepthMask(GL_FALSE);
+        gl::Enable(GL_DEPTH_TEST, true);
+        gl::DepthMask(false);
         Draw(world, false, viewProjection, stats);
-        glDepthMask(GL_TRUE);
+        gl::DepthMask(true);
     }
 
     void DrawScreenSpace(World& world, UiViewport viewport, RenderStats& stats) override {
         atlas.BeginFrame();
         ForgetDeadSprites();
-        glDisable(GL_DEPTH_TEST);
+        gl::Enable(GL_DEPTH_TEST, false);
         Mat4 screen = glm::ortho(0.0f, static_cast<float>(viewport.Width), 0.0f, static_cast<float>(viewport.Height), -10000.0f,
                                  10000.0f);
         Draw(world, true, screen, stats);
-        glEnable(GL_DEPTH_TEST);
+        gl::Enable(GL_DEPTH_TEST, true);
     }
 
 private:
@@ -126,13 +129,14 @@ private:
         UISystem* ui = world.FindService<UISystem>();
         if (!ui) return;
         std::vector<DrawItem> items = ui->DrawOrder();
-        glEnable(GL_BLEND);
+        gl::Enable(GL_BLEND, true);
         glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-        glUseProgram(program);
-        glUniformMatrix4fv(glGetUniformLocation(program, "uMatrix"), 1, GL_FALSE, glm::value_ptr(matrix));
-        glUniform1i(glGetUniformLocation(program, "uTexture"), 0);
+        gl::CountStateChange();
+        gl::UseProgram(program);
+        gl::Uniform(matrixAt, matrix);
+        gl::Uniform(textureAt, 0);
         glActiveTexture(GL_TEXTURE0);
-        glBindVertexArray(vao);
+        gl::BindVertexArray(vao);
         glBindBuffer(GL_ARRAY_BUFFER, vbo);
         for (const DrawItem& item : items) {
             if (!item.Element || !item.Layer || item.Layer->IsScreenSpace() != screenSpace) continue;
@@ -149,7 +153,7 @@ private:
             }
         }
         Flush();
-        glDisable(GL_BLEND);
+        gl::Enable(GL_BLEND, false);
     }
 
     void Use(GLuint texture) {
@@ -160,10 +164,12 @@ private:
 
     void Flush() {
         if (!vertices.empty()) {
+            // Uploads bind textures on their own (sprites, the glyph atlas): bind every time.
             glBindTexture(GL_TEXTURE_2D, bound);
+            gl::CountStateChange();
             glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(UiVertexData)), vertices.data(),
                          GL_STREAM_DRAW);
-            glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(vertices.size()));
+            gl::DrawArrays(static_cast<GLsizei>(vertices.size()));
             vertices.clear();
         }
     }
@@ -258,6 +264,7 @@ private:
     }
 
     GLuint program = 0, white = 0, vao = 0, vbo = 0, bound = 0;
+    GLint matrixAt = -1, textureAt = -1;
     GlyphAtlas atlas;
     std::vector<UiVertexData> vertices;
     std::shared_ptr<TrueTypeFont> defaultFont;
