@@ -255,6 +255,11 @@ struct Renderer::Gpu {
     std::vector<std::uint32_t> StreamIndices;
     GLuint Lit = 0, Depth = 0, Particles = 0, Sky = 0, SkyVao = 0;
     GLuint ShadowTexture = 0, ShadowFbo = 0;
+    // The static batches' shadow, drawn again only when they or the light's box change; each
+    // frame starts the shadow map from a copy of it and adds the moving casters.
+    GLuint StaticShadowTexture = 0, StaticShadowFbo = 0;
+    Mat4 StaticShadowView{0};
+    std::uint64_t StaticShadowVersion = ~0ull;
     GLuint ParticleVao = 0, ParticleVbo = 0;
     std::vector<ParticleVertexData> ParticleVertices;
 
@@ -270,6 +275,8 @@ struct Renderer::Gpu {
         glDeleteProgram(Particles);
         glDeleteTextures(1, &ShadowTexture);
         glDeleteFramebuffers(1, &ShadowFbo);
+        glDeleteTextures(1, &StaticShadowTexture);
+        glDeleteFramebuffers(1, &StaticShadowFbo);
         glDeleteVertexArrays(1, &ParticleVao);
         glDeleteBuffers(1, &ParticleVbo);
     }
@@ -383,6 +390,27 @@ bool Renderer::Initialise() {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     if (!complete) {
         Log::Error("renderer: the shadow map framebuffer is incomplete");
+        return false;
+    }
+    // The static shadow: the same depth format, so a blit copies it into the shadow map.
+    glGenTextures(1, &gpu->StaticShadowTexture);
+    glBindTexture(GL_TEXTURE_2D, gpu->StaticShadowTexture);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, ShadowSize, ShadowSize, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT,
+                 nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    glGenFramebuffers(1, &gpu->StaticShadowFbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, gpu->StaticShadowFbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, gpu->StaticShadowTexture, 0);
+    glDrawBuffers(1, &none);
+    complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (!complete) {
+        Log::Error("renderer: the static shadow framebuffer is incomplete");
         return false;
     }
 
@@ -570,10 +598,11 @@ void Renderer::Render(World& world, int width, int height, UiViewport uiViewport
     gl::Enable(GL_BLEND, false);
     gl::DepthMask(true);
 
+    GLuint shadowMap = gpu->ShadowTexture;
     if (shadows) {
-        gl::BindFramebuffer(gpu->ShadowFbo);
+        gl::BindFramebuffer(merging ? gpu->StaticShadowFbo : gpu->ShadowFbo);
         gl::Viewport(0, 0, ShadowSize, ShadowSize);
-        glClear(GL_DEPTH_BUFFER_BIT);
+        if (!merging) glClear(GL_DEPTH_BUFFER_BIT);
         gl::UseProgram(gpu->Depth);
         gl::Uniform(gpu->DepthLightViewProjection, lightViewProjection);
         gl::Enable(GL_POLYGON_OFFSET_FILL, true);
@@ -581,16 +610,41 @@ void Renderer::Render(World& world, int width, int height, UiViewport uiViewport
         gl::CountStateChange();
         if (merging) {
             gl::Uniform(gpu->DepthModel, Mat4(1));
-            for (const StaticBatch* b : shadowBatches) {
-                gl::BindVertexArray(gpuOf(b).Vao);
-                gl::DrawTriangles(b->CasterIndices);
-                stats.ShadowCasters += b->CasterMembers;
+            // The static batches' shadow, when they or the light's box changed: every static
+            // caster in the light's box, whatever the camera sees, so it serves any view.
+            std::uint64_t version = 0;
+            for (const StaticBatch& b : batches.Batches()) version += b.Version;
+            if (version != gpu->StaticShadowVersion || lightViewProjection != gpu->StaticShadowView) {
+                gpu->StaticShadowVersion = version;
+                gpu->StaticShadowView = lightViewProjection;
+                gl::BindFramebuffer(gpu->StaticShadowFbo);
+                glClear(GL_DEPTH_BUFFER_BIT);
+                const Frustum lightBox(lightViewProjection);
+                for (const StaticBatch& b : batches.Batches()) {
+                    if (b.CasterMembers == 0 || !lightBox.Sees(b.CasterBox)) continue;
+                    gl::BindVertexArray(gpuOf(&b).Vao);
+                    gl::DrawTriangles(b.CasterIndices);
+                }
+                ++stats.StaticShadowRedraws;
             }
+            for (const StaticBatch* b : shadowBatches) stats.ShadowCasters += b->CasterMembers;
             if (streamShadow > 0) {
+                // Start from the static shadow, then add the moving casters.
+                glBindFramebuffer(GL_READ_FRAMEBUFFER, gpu->StaticShadowFbo);
+                glBindFramebuffer(GL_DRAW_FRAMEBUFFER, gpu->ShadowFbo);
+                glBlitFramebuffer(0, 0, ShadowSize, ShadowSize, 0, 0, ShadowSize, ShadowSize, GL_DEPTH_BUFFER_BIT,
+                                  GL_NEAREST);
+                gl::Forget();
+                gl::CountStateChange();
+                gl::BindFramebuffer(gpu->ShadowFbo);
+                gl::UseProgram(gpu->Depth);
+                gl::Enable(GL_POLYGON_OFFSET_FILL, true);
                 gl::BindVertexArray(gpu->Stream.Vao);
                 gl::DrawTriangles(streamShadow, streamOneSided + streamTwoSided);
+                stats.ShadowCasters += castMoving;
+            } else {
+                shadowMap = gpu->StaticShadowTexture; // nothing moving casts: use it as it is
             }
-            stats.ShadowCasters += castMoving;
         } else {
             for (const DrawnMesh& d : meshes) {
                 if (!d.Renderer->CastShadows) continue;
@@ -610,17 +664,6 @@ void Renderer::Render(World& world, int width, int height, UiViewport uiViewport
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
     if (camera) {
-        // The sky, behind everything and writing no depth.
-        Vec3 horizon(background.R, background.G, background.B);
-        Vec3 zenith = horizon * Vec3(0.55f, 0.7f, 0.95f);
-        gl::DepthMask(false);
-        gl::UseProgram(gpu->Sky);
-        gl::Uniform(gpu->SkyHorizon, horizon);
-        gl::Uniform(gpu->SkyZenith, zenith);
-        gl::BindVertexArray(gpu->SkyVao);
-        gl::DrawArrays(3);
-        gl::DepthMask(true);
-
         // Opaque meshes.
         const auto& at = gpu->LitAt;
         gl::UseProgram(gpu->Lit);
@@ -635,7 +678,7 @@ void Renderer::Render(World& world, int width, int height, UiViewport uiViewport
         gl::Uniform(at.Shadows, shadows ? 1 : 0);
         gl::Uniform(at.ShadowTexel, Vec2(shadowTexel));
         glActiveTexture(GL_TEXTURE0);
-        gl::BindTexture(gpu->ShadowTexture);
+        gl::BindTexture(shadowMap);
         gl::Uniform(at.ShadowMap, 0);
         gl::Enable(GL_CULL_FACE, true);
         glCullFace(GL_BACK);
@@ -653,12 +696,20 @@ void Renderer::Render(World& world, int width, int height, UiViewport uiViewport
                 gl::Enable(GL_CULL_FACE, true);
             }
             stats.Meshes += litMoving;
-            for (const StaticBatch* b : litBatches) {
-                gl::Enable(GL_CULL_FACE, !b->TwoSided);
-                gl::BindVertexArray(gpuOf(b).Vao);
-                gl::DrawTriangles(static_cast<GLsizei>(b->Indices.size()));
-                stats.Meshes += b->Members;
+            // Two sweeps, near to far: the casters (houses, trees, the school), then what casts
+            // no shadow (the ground, flat markings), mostly hidden behind the first and so
+            // rejected by the depth test before it is shaded.
+            for (int sweep = 0; sweep < 2; ++sweep) {
+                for (const StaticBatch* b : litBatches) {
+                    const int first = sweep == 0 ? 0 : b->CasterIndices;
+                    const int count = sweep == 0 ? b->CasterIndices : static_cast<int>(b->Indices.size()) - b->CasterIndices;
+                    if (count <= 0) continue;
+                    gl::Enable(GL_CULL_FACE, !b->TwoSided);
+                    gl::BindVertexArray(gpuOf(b).Vao);
+                    gl::DrawTriangles(count, first);
+                }
             }
+            for (const StaticBatch* b : litBatches) stats.Meshes += b->Members;
         } else {
             for (const DrawnMesh& d : meshes) {
                 const GpuMesh& m = *d.Mesh;
@@ -678,6 +729,18 @@ void Renderer::Render(World& world, int width, int height, UiViewport uiViewport
         }
         gl::Enable(GL_CULL_FACE, false);
         gl::FrontFace(GL_CW);
+
+        // The sky, behind everything and writing no depth: drawn after the opaque meshes at
+        // the far plane, it shades only the pixels they left empty.
+        Vec3 horizon(background.R, background.G, background.B);
+        Vec3 zenith = horizon * Vec3(0.55f, 0.7f, 0.95f);
+        gl::DepthMask(false);
+        gl::UseProgram(gpu->Sky);
+        gl::Uniform(gpu->SkyHorizon, horizon);
+        gl::Uniform(gpu->SkyZenith, zenith);
+        gl::BindVertexArray(gpu->SkyVao);
+        gl::DrawArrays(3);
+        gl::DepthMask(true);
 
         // Particles: blended billboards that do not write depth.
         std::vector<ParticleVertexData>& v = gpu->ParticleVertices;

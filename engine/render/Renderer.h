@@ -22,7 +22,8 @@ class UiPass;
 struct RenderStats {
     int Meshes = 0;
     int ShadowCasters = 0;
-    int MergedMeshes = 0; // mesh renderers drawn from static batches
+    int MergedMeshes = 0;        // mesh renderers in static batches
+    int StaticShadowRedraws = 0; // 1 when the static batches' shadow was drawn again
     int Particles = 0;
     int UiElements = 0;
     int Glyphs = 0;
