@@ -48,7 +48,8 @@ WorldBox ShadowRoom(const WorldBox& caster, Vec3 lightDirection, float groundY) 
     float drop = std::max(caster.High.y - groundY, 0.0f) / -lightDirection.y;
     WorldBox end{caster.Low + lightDirection * drop, caster.High + lightDirection * drop};
     room.Add(end);
-    room.Low.y = std::min(room.Low.y, groundY);
+    // Nothing lies below the ground to catch a shadow.
+    room.Low.y = std::max(room.Low.y, std::min(caster.Low.y, groundY));
     return room;
 }
 
