@@ -163,6 +163,8 @@ J Bus(const TownMap& map, const std::string& startMarker, int col, int row) {
           {"StartPos", startMarker},
           {"CarApearEffect", "Effects/CarApear"},
           {"ArriveEffect", "Effects/Arrive"},
+          {"PickupEffect", "Effects/Pickup"},
+          {"BumpEffect", "Effects/Bump"},
           {"aniEvent", "SchoolBus/Model"}},
     });
     J hitzone = Node("hitzone");
@@ -217,7 +219,7 @@ J Student(const TownMap& map, int index, int col, int row) {
     // and the arms (Animations/Student), and show the anger mark while the student is angry.
     std::string shirt = std::to_string(index % ShirtVariants);
     J hair = Model("Hair", "Student/Hair_" + std::to_string(index % HairVariants), V(0, 0, 0));
-    J mad = Model("AngerMark", "Student/AngerMark", V(0.39, 0.45, 0.15), V(0, 0, 20));
+    J mad = Model("AngerMark", "Student/AngerMark", V(0.4, 0.75, 0), V(-30, 0, 20));
     mad["active"] = false;
     J head = Model("Head", "Student/Head_" + std::to_string((index / 2) % SkinVariants), V(0, 1.83, 0));
     head["children"] = J::array({hair, mad});
@@ -232,7 +234,7 @@ J Student(const TownMap& map, int index, int col, int row) {
     trigger["tag"] = "Student";
     trigger["position"] = V(sx * side, 0, sz * side); // the road cell's centre, in the turned group
     trigger["components"] = J::array({Box(V(0, 0.5, 0), V(1.2, 1, 1.2), true)});
-    J jt = Model("jt", "Student/Marker", V(0, 2.95, 0));
+    J jt = Model("jt", "Student/Marker", V(0, 3.3, 0));
     group["children"] = J::array({model, trigger, jt});
     return group;
 }
@@ -321,6 +323,30 @@ J Effect(const std::string& name, const engine::Vec3& at, const std::string& col
     return e;
 }
 
+// A one-shot burst from a small sphere: sparkles, confetti or a puff of dust. Its own seed
+// keeps it off the game's random numbers.
+J Burst(const std::string& name, const std::string& color, int count, double lifetime, double speed, double size, double gravity,
+        int seed) {
+    J e = Node(name);
+    e["active"] = false;
+    e["components"] = J::array({J{{"type", "ParticleSystem"},
+                                  {"startColor", color},
+                                  {"startLifetime", lifetime},
+                                  {"startSpeed", speed},
+                                  {"startSize", size},
+                                  {"gravityModifier", gravity},
+                                  {"duration", lifetime},
+                                  {"looping", false},
+                                  {"playOnAwake", true},
+                                  {"shape", "Sphere"},
+                                  {"radius", 0.25},
+                                  {"maxParticles", count},
+                                  {"rateOverTime", 0},
+                                  {"randomSeed", seed},
+                                  {"bursts", J::array({J{{"time", 0}, {"count", count}}})}}});
+    return e;
+}
+
 } // namespace
 
 std::string MarkerKind(const TownMap& map, int col, int row) {
@@ -391,12 +417,25 @@ nlohmann::ordered_json BuildLevelPrefab(const TownMap& map) {
     J env = Node("Env");
     // Wide enough that no camera pose sees past its edge; it throws no shadow, so the shadow
     // map covers only the town.
-    J ground = Shape("Ground", "Box", "#8BCB6E", V(0, -0.05, 0), V((w + 24) * c, 0.1, (h + 24) * c));
+    J ground = Shape("Ground", "Box", "#7CC35A", V(0, -0.05, 0), V((w + 12) * c, 0.1, (h + 12) * c));
     ground["components"][0]["castShadows"] = false;
     env["children"] = J::array({ground, school});
 
     J effects = Node("Effects");
-    effects["children"] = J::array({Effect("CarApear", start, "#FFE066"), Effect("Arrive", gate, "#FF5DA2")});
+    // The win's confetti: one emitter a colour, bursting together at the school.
+    J arrive = Effect("Arrive", gate, "#FF5DA2");
+    J confetti = J::array();
+    const char* const colours[] = {"#FFD23F", "#2E9BFF", "#3DDC6A", "#B066FF"};
+    for (int i = 0; i < 4; ++i) {
+        J piece = Burst("Confetti_" + std::to_string(i + 1), colours[i], 30, 1.8, 6.0, 0.45, 0.8, 101 + i);
+        piece["active"] = true;
+        piece["position"] = V(0, 0.8, 0);
+        confetti.push_back(std::move(piece));
+    }
+    arrive["children"] = std::move(confetti);
+    J pickup = Burst("Pickup", "#FFE45C", 28, 0.7, 3.5, 0.32, 0.3, 201);
+    J bump = Burst("Bump", "#F2EDE4", 14, 0.5, 1.8, 0.4, -0.1, 301);
+    effects["children"] = J::array({Effect("CarApear", start, "#FFE066"), arrive, pickup, bump});
 
     J level = Node(map.Name);
     level["children"] = J::array({env, road, obstacles, npc, bus, Clock(map), effects});

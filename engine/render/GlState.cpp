@@ -148,6 +148,12 @@ void Uniform(GLint location, int value) {
     ++Counts().UniformUploads;
 }
 
+void Uniform(GLint location, float value) {
+    if (location < 0) return;
+    glUniform1f(location, value);
+    ++Counts().UniformUploads;
+}
+
 void DrawTriangles(GLsizei indexCount, GLsizei firstIndex) {
     if (indexCount <= 0) return;
     glDrawElements(GL_TRIANGLES, indexCount, GL_UNSIGNED_INT,

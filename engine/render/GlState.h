@@ -35,6 +35,7 @@ void Uniform(GLint location, Vec4 value);
 void Uniform(GLint location, Vec3 value);
 void Uniform(GLint location, Vec2 value);
 void Uniform(GLint location, int value);
+void Uniform(GLint location, float value);
 
 // Indexed triangles (32-bit indices) from `first` on, and plain triangle lists.
 void DrawTriangles(GLsizei indexCount, GLsizei firstIndex = 0);

@@ -22,6 +22,7 @@
 #include "engine/render/GlState.h"
 #include "engine/render/MeshBatches.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/MsaaTarget.h"
 #include "engine/render/ShapeMesh.h"
 #include "engine/render/UiPass.h"
 
@@ -47,6 +48,7 @@ uniform mat3 uNormalMatrix;
 uniform mat4 uViewProjection;
 uniform mat4 uLightViewProjection;
 uniform vec3 uToLight;
+uniform float uNormalOffset;
 out float vDiffuse;
 out float vSky;
 out vec4 vColor;
@@ -57,7 +59,8 @@ void main() {
     vDiffuse = max(dot(n, uToLight), 0.0);
     vSky = 0.5 + 0.5 * n.y;
     vColor = aColor;
-    vLightSpace = uLightViewProjection * world;
+    // Looked up a little off the surface: curved faces keep no speckles of their own shadow.
+    vLightSpace = uLightViewProjection * vec4(world.xyz + n * uNormalOffset * (1.0 - vDiffuse * 0.5), 1.0);
     gl_Position = uViewProjection * world;
 }
 )";
@@ -242,7 +245,7 @@ struct Renderer::Gpu {
     // Uniform locations, looked up once when the programs are linked.
     struct {
         GLint Model = -1, NormalMatrix = -1, ViewProjection = -1, LightViewProjection = -1, ToLight = -1, Color = -1,
-              LightColor = -1, Ambient = -1, Shadows = -1, ShadowTexel = -1, ShadowMap = -1;
+              LightColor = -1, Ambient = -1, Shadows = -1, ShadowTexel = -1, ShadowMap = -1, NormalOffset = -1;
     } LitAt;
     GLint DepthModel = -1, DepthLightViewProjection = -1, SkyHorizon = -1, SkyZenith = -1, ParticleViewProjection = -1;
     // What merging draws: each batch's GPU copy (with the version it holds), and the meshes
@@ -262,6 +265,7 @@ struct Renderer::Gpu {
     std::uint64_t StaticShadowVersion = ~0ull;
     GLuint ParticleVao = 0, ParticleVbo = 0;
     std::vector<ParticleVertexData> ParticleVertices;
+    MsaaTarget Msaa;
 
     ~Gpu() {
         for (GpuMesh& m : Meshes) Release(m);
@@ -339,6 +343,7 @@ bool Renderer::Initialise() {
     lit.Shadows = at(gpu->Lit, "uShadows");
     lit.ShadowTexel = at(gpu->Lit, "uShadowTexel");
     lit.ShadowMap = at(gpu->Lit, "uShadowMap");
+    lit.NormalOffset = at(gpu->Lit, "uNormalOffset");
     gpu->DepthModel = at(gpu->Depth, "uModel");
     gpu->DepthLightViewProjection = at(gpu->Depth, "uLightViewProjection");
     gpu->SkyHorizon = at(gpu->Sky, "uHorizon");
@@ -495,7 +500,7 @@ void Renderer::Render(World& world, int width, int height, UiViewport uiViewport
     // camera does, so the shadows' texels never swim or change size as the camera flies.
     Vec3 toLight(0, 1, 0);
     Mat4 lightViewProjection(1);
-    float shadowTexel = 0;
+    float shadowTexel = 0, normalOffset = 0;
     bool shadows = false;
     WorldBox scene; // every mesh, for the ground under the shadows
     if (light) {
@@ -524,6 +529,7 @@ void Renderer::Render(World& world, int width, int height, UiViewport uiViewport
             Mat4 lightProjection = glm::orthoLH_NO(-radius, radius, -radius, radius, radius * 0.5f, radius * 3.5f);
             lightViewProjection = lightProjection * lightView;
             shadowTexel = 1.0f / static_cast<float>(ShadowSize);
+            normalOffset = 2.5f * radius * 2 / static_cast<float>(ShadowSize);
             shadows = light->Shadows;
         }
     }
@@ -659,6 +665,9 @@ void Renderer::Render(World& world, int width, int height, UiViewport uiViewport
         gl::BindFramebuffer(0);
     }
 
+    // The 3D passes draw multisampled where they can; the UI draws after the resolve.
+    const bool multisampled = gpu->Msaa.Begin(width, height);
+    gl::Forget(); // it binds its own framebuffer
     gl::Viewport(0, 0, width, height);
     glClearColor(background.R, background.G, background.B, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -677,6 +686,7 @@ void Renderer::Render(World& world, int width, int height, UiViewport uiViewport
         gl::Uniform(at.Ambient, ambient);
         gl::Uniform(at.Shadows, shadows ? 1 : 0);
         gl::Uniform(at.ShadowTexel, Vec2(shadowTexel));
+        gl::Uniform(at.NormalOffset, normalOffset);
         glActiveTexture(GL_TEXTURE0);
         gl::BindTexture(shadowMap);
         gl::Uniform(at.ShadowMap, 0);
@@ -773,6 +783,10 @@ void Renderer::Render(World& world, int width, int height, UiViewport uiViewport
         }
 
         if (ui) ui->DrawWorldSpace(world, viewProjection, stats);
+        gl::Forget();
+    }
+    if (multisampled) {
+        gpu->Msaa.Resolve();
         gl::Forget();
     }
 

@@ -18,7 +18,8 @@ import os
 import struct
 import sys
 
-# One bright palette with few hues: each kind of thing keeps its colour family.
+# One bright palette with few hues: each kind of thing keeps its colour family. Only the bus
+# is the deep school-bus yellow (the render tests find the bus by it); other yellows are paler.
 PALETTE = {
     "bus": (1.00, 0.76, 0.05), "bus_dark": (0.93, 0.58, 0.02), "bus_black": (0.13, 0.13, 0.16),
     "glass": (0.38, 0.74, 0.95), "glass_dark": (0.20, 0.42, 0.62), "chrome": (0.86, 0.88, 0.92),
@@ -41,8 +42,8 @@ PALETTE = {
     "pavement": (0.72, 0.72, 0.74),
     "school": (0.94, 0.42, 0.30), "school_trim": (0.99, 0.95, 0.86), "school_roof": (0.40, 0.46, 0.60),
     "sign": (0.13, 0.40, 0.80), "flag0": (0.15, 0.50, 0.98), "flag1": (1.00, 1.00, 1.00),
-    "flag2": (1.00, 0.80, 0.10), "pole": (0.88, 0.89, 0.92), "gold": (1.00, 0.80, 0.20),
-    "gate": (1.00, 0.80, 0.15), "marker": (1.00, 0.82, 0.10), "marker_dark": (0.95, 0.45, 0.05),
+    "flag2": (1.00, 0.90, 0.15), "pole": (0.88, 0.89, 0.92), "gold": (1.00, 0.80, 0.20),
+    "gate": (1.00, 0.90, 0.20), "marker": (1.00, 0.91, 0.12), "marker_dark": (0.95, 0.45, 0.05),
 }
 
 
@@ -266,6 +267,13 @@ def bus_body():
         for z in (0.55, -0.55):  # wheel arches
             box(m, at((s * 0.44, 0.42, z)), (0.08, 0.05, 0.56), PALETTE["bus_black"], 0.02)
     box(m, at((0, 0.47, 0.985)), (0.3, 0.09, 0.02), PALETTE["bus_black"], 0.0)        # grille
+    # the roof, which the camera sees most: hatches, marker lamps and a black band round it
+    for z in (-0.5, 0.2):
+        box(m, at((0, 0.96, z)), (0.34, 0.04, 0.26), PALETTE["white"], 0.015)
+    for s in (-1, 1):
+        box(m, at((s * 0.28, 0.92, 0.58)), (0.1, 0.05, 0.06), PALETTE["bus_dark"], 0.015)
+        box(m, at((s * 0.28, 0.92, -0.8)), (0.1, 0.05, 0.06), PALETTE["tail"], 0.015)
+        box(m, at((s * 0.4, 0.9, -0.12)), (0.06, 0.03, 1.3), PALETTE["bus_black"], 0.01)
     return m
 
 
@@ -334,11 +342,12 @@ def student_head(skin):
 
 @student
 def student_hair(colour, style):
-    """Hair as a cap over the head's top and back, around the Hair node (0, HEAD_Y + 0.07)."""
+    """Hair as a cap over the head's top and back, around the head's centre."""
     m = Mesh()
-    ball(m, (0, 0.03, -0.03), 0.32, PALETTE[colour], 5, 10, (1, 0.72, 1))
+    # set back from the face, so no facet of it pokes through the cheeks
+    ball(m, (0, 0.05, -0.07), 0.315, PALETTE[colour], 5, 10, (1.06, 0.75, 1))
     if style == 1:  # a fringe
-        box(m, (0, 0.11, 0.2), (0.44, 0.1, 0.12), PALETTE[colour], 0.04)
+        box(m, (0, 0.15, 0.19), (0.44, 0.1, 0.14), PALETTE[colour], 0.04)
     if style == 2:  # pigtails
         for s in (-1, 1):
             ball(m, (s * 0.32, -0.06, -0.06), 0.1, PALETTE[colour], 4, 6)
@@ -376,7 +385,8 @@ def anger_mark():
         box(part, (0.03, 0.05, 0), (0.05, 0.1, 0.05), PALETTE["mad"], 0.015)
         m.extend(moved(part.transformed(rot_z(90 * k)), (0, 0, 0)))
     ball(m, (0, 0, -0.02), 0.16, PALETTE["white"], 4, 8, (1, 1, 0.25))
-    return m
+    # big enough to read from the camera, standing up over the head
+    return m.transformed(lambda p: mul(p, 1.8))
 
 
 @student
@@ -546,8 +556,8 @@ def school_sign():
         for r, row in enumerate(rows):
             for c, bit in enumerate(row):
                 if bit == "1":
-                    # read from -z: x runs from right to left in the model's own frame
-                    x = width / 2 - (i * 4 + c) * px - px / 2
+                    # seen from -z (the camera's side), +x is to the right
+                    x = -width / 2 + (i * 4 + c) * px + px / 2
                     y = (2 - r) * px
                     box(m, (x, y, -0.035), (px, px, 0.02), PALETTE["white"])
     return m
