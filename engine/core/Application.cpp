@@ -84,6 +84,7 @@ struct AppState {
     bool runInBackground = false;
     std::string dataPath;
     std::optional<std::string> persistentPath;
+    SafeAreaInsets safeArea;
 };
 
 AppState& State() {
@@ -172,6 +173,9 @@ std::string Application::PersistentDataPath() {
 
 void Application::SetPersistentDataPath(std::string path) { State().persistentPath = std::move(path); }
 void Application::ClearPersistentDataPath() { State().persistentPath.reset(); }
+
+SafeAreaInsets Application::SafeArea() { return State().safeArea; }
+void Application::SetSafeArea(SafeAreaInsets insets) { State().safeArea = insets; }
 
 void Application::Quit() {
     World* world = World::CurrentOrNull();

@@ -28,6 +28,16 @@ SystemLanguage SystemLanguageFromLocale(std::string_view locale);
 // first entry of LANGUAGE; the first one set and non-empty decides.
 SystemLanguage SystemLanguageFromEnvironment(const std::function<const char*(const char*)>& getEnv);
 
+// How far the screen's unsafe edges (a notch, rounded corners, the home bar) reach into the
+// drawing area, in framebuffer pixels from each side.
+struct SafeAreaInsets {
+    float Top = 0;
+    float Right = 0;
+    float Bottom = 0;
+    float Left = 0;
+    bool operator==(const SafeAreaInsets&) const = default;
+};
+
 class Application {
 public:
     // The override if the host set one (its --language), else the process environment.
@@ -46,6 +56,11 @@ public:
     static std::string PersistentDataPath();
     static void SetPersistentDataPath(std::string path);
     static void ClearPersistentDataPath();
+
+    // Zero unless the host knows better (the web host sets the page's insets on resize); the
+    // UI keeps its buttons and texts inside.
+    static SafeAreaInsets SafeArea();
+    static void SetSafeArea(SafeAreaInsets insets);
 
     // Asks the current world to quit; the host ends the loop after the frame.
     static void Quit();

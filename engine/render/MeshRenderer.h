@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/content/FieldCodec.h"
+#include "engine/core/ColorTarget.h"
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 
@@ -18,10 +19,11 @@ struct EnumNames<MeshShape> {
     static constexpr const char* Names[] = {"Box", "Sphere", "Cylinder", "Capsule", "Plane", "Cone"};
 };
 
-class MeshRenderer : public Component {
+class MeshRenderer : public Component, public ColorTarget {
 public:
     ENGINE_COMPONENT(MeshRenderer)
     bool WantsUpdate() const override { return false; }
+    void SetAnimatedColor(Color value) override { BaseColor = value; }
 
     MeshShape Shape = MeshShape::Box;
     // A resource path such as "Models/Bus" (content/Models/Bus.glb); empty for the shape.

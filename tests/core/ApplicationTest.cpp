@@ -131,3 +131,14 @@ TEST(ApplicationTest, QuitAsksTheCurrentWorld) {
 }
 
 } // namespace
+
+TEST(ApplicationTest, SafeAreaIsZeroUntilTheHostSetsIt) {
+    EXPECT_EQ(Application::SafeArea(), SafeAreaInsets{});
+    Application::SetSafeArea({141, 0, 102, 0});
+    const SafeAreaInsets set = Application::SafeArea();
+    EXPECT_EQ(set.Top, 141);
+    EXPECT_EQ(set.Bottom, 102);
+    EXPECT_EQ(set.Left + set.Right, 0);
+    Application::SetSafeArea({});
+    EXPECT_EQ(Application::SafeArea(), SafeAreaInsets{});
+}

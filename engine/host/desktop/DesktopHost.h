@@ -17,12 +17,14 @@ namespace engine {
 struct DesktopOptions {
     HostOptions Base;
     std::string Screenshot;
+    std::string UiReport; // --ui-report: what the UI drew in the last frame, as JSON lines
     int Width = 540;  // the window, in screen coordinates (portrait)
     int Height = 960;
     bool FixedStep = false; // --dt given: step Base.Dt every frame instead of the real delta
     bool Fullscreen = false;
-    int StatsEvery = 0;     // --stats [N]: the renderer's counters every N frames and at exit
-    bool MergeStatic = true; // --no-merge: every mesh drawn on its own (for comparisons)
+    int StatsEvery = 0;        // --stats [N]: the renderer's counters every N frames and at exit
+    bool MergeStatic = true;   // --no-merge: every mesh drawn on its own (for comparisons)
+    bool DrawLastOnly = false; // --draw-last: step every frame, draw only the last
 };
 
 // The arguments after the program name (without --headless); none with `error` set.
