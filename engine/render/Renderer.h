@@ -17,8 +17,9 @@ namespace engine {
 class TrueTypeFont;
 class UiPass;
 
-// What one frame drew. Meshes and ShadowCasters count mesh renderers drawn in the lit and
-// the shadow pass (merged ones included); the GL figures count the calls that reached GL.
+// What one frame drew. Meshes counts the mesh renderers drawn in the lit pass, ShadowCasters
+// those whose shadow can fall into the view (merged ones included; the kept static shadow
+// holds them without drawing them again); the GL figures count the calls that reached GL.
 struct RenderStats {
     int Meshes = 0;
     int ShadowCasters = 0;
