@@ -210,6 +210,7 @@ void CarControl::ProbeRoad() {
 void CarControl::ReStart() {
     AssignWorldProbes(0);
     wasOpen = true;
+    bumpLeft = 0; // the new level's arrival clip owns the model's place
     carSound = false;
     aboard = false;
     HitRoad = StartPos;
@@ -334,7 +335,7 @@ void CarControl::OnTriggerEnter(engine::Collider& other) {
         if (engine::Animator* a = animator.Get()) a->Play("Shangren", 0, 0);
         Frame::GameSystem::ChangeAnima(animator.Get(), ToString(BusAni::aboard), control->schoolBusStates, true, false);
         engine::Node* group = hit.Parent();
-        if (group) Restart(PickupEffect, group->Position() + Vec3(0, 1.6f, 0));
+        if (group) Restart(PickupEffect, group->Position() + Vec3(0, 2.6f, 0));
         engine::Node* model = group && group->ChildCount() > 0 ? group->Child(0) : nullptr;
         control->PickUpStudent(model ? model->GetComponent<engine::Animator>() : nullptr);
     }

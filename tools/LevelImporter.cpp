@@ -135,6 +135,10 @@ J RoadPiece(const TownMap& map, int col, int row) {
                                  V(0, FacingYaw(static_cast<int>(s)), 0), CellScale(map, true)));
         }
     }
+    // Flat on the ground: their shadows would not show, and drawing them costs.
+    for (J& kid : kids) {
+        if (kid.contains("components")) kid["components"][0]["castShadows"] = false;
+    }
     n["children"] = std::move(kids);
     return n;
 }
@@ -261,12 +265,18 @@ J School(const TownMap& map, int col, int row) {
     J model = Node("Model");
     model["position"] = V(dx, 0, dz);
     // The hall, its sign and clock face the camera (-z); the flag flies from the roof and is
-    // raised by the school's clips (Animations/School) when the bus arrives.
+    // raised by the school's clips (Animations/School) when the bus arrives. The clips place
+    // the flag on the model's +x side: a hall east of its gate is turned round so the flag
+    // flies over the gate, where the camera's end pose looks, and its parts turned back.
     double k = c / 2;
+    bool turned = dx > 0;
+    double back = turned ? -1 : 1;
+    J facing = turned ? V(0, 180, 0) : J();
+    if (turned) model["rotation"] = V(0, 180, 0);
     model["children"] = J::array({
-        Model("Hall", "School/Hall", V(0, 0, 0), nullptr, V(k, k, k)),
-        Model("Sign", "School/Sign", V(0, 2.2 * k, -0.98 * k), nullptr, V(k, k, k)),
-        Model("Clock", "School/Clock", V(0, 1.3 * k, -0.93 * k), nullptr, V(k, k, k)),
+        Model("Hall", "School/Hall", V(0, 0, 0), facing, V(k, k, k)),
+        Model("Sign", "School/Sign", V(0, 2.2 * k, -0.98 * k * back), facing, V(k, k, k)),
+        Model("Clock", "School/Clock", V(0, 1.3 * k, -0.93 * k * back), facing, V(k, k, k)),
         Model("Pole", "School/Pole", V(c * 0.35, 2.95, 0)),
         Model("Flag", "School/Flag", V(c * 0.35 + 0.2, 2.7, 0)),
     });

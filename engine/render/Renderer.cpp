@@ -30,13 +30,13 @@ namespace engine {
 namespace {
 
 constexpr int ShapeCount = 6;
-constexpr int ShadowSize = 2048;
+constexpr int ShadowSize = 1024;
 // The shadow box grows in steps of this many world units, so that it keeps its size (and its
 // texels stay put) while the moving casters stay inside the town.
 constexpr float ShadowStep = 4;
 
 // Lighting is per vertex (the shapes are flat-sided and small); only the shadow is looked up
-// per fragment: nine filtered comparisons (each blends four texels) give a soft edge a few
+// per fragment: four filtered comparisons (each blends four texels) give a soft edge a few
 // texels wide instead of stair steps. The ambient term is brighter from the sky than from the
 // ground, so shaded sides keep their colour and the undersides read darker.
 const char* LitVertex = R"(#version 300 es
@@ -84,13 +84,9 @@ void main() {
     vec3 p = vLightSpace.xyz / vLightSpace.w * 0.5 + 0.5;
     if (uShadows != 0 && vDiffuse > 0.0 && all(greaterThan(p, vec3(0.0))) && all(lessThan(p, vec3(1.0)))) {
         float z = p.z - mix(0.0025, 0.0008, vDiffuse);
-        float sum = 0.0;
-        for (int y = -1; y <= 1; ++y) {
-            for (int x = -1; x <= 1; ++x) {
-                sum += texture(uShadowMap, vec3(p.xy + vec2(float(x), float(y)) * uShadowTexel * 1.5, z));
-            }
-        }
-        lit = sum / 9.0;
+        vec2 d = uShadowTexel * 0.9;
+        lit = 0.25 * (texture(uShadowMap, vec3(p.xy + vec2(-d.x, -d.y), z)) + texture(uShadowMap, vec3(p.xy + vec2(d.x, -d.y), z)) +
+                      texture(uShadowMap, vec3(p.xy + vec2(-d.x, d.y), z)) + texture(uShadowMap, vec3(p.xy + vec2(d.x, d.y), z)));
     }
     vec4 base = uColor * vColor;
     vec3 ambient = uAmbient * mix(0.7, 1.15, vSky);

@@ -121,18 +121,31 @@ def moved(mesh, offset):
 
 # ---- pieces -----------------------------------------------------------------------------
 
-def box(m, centre, size, colour, bevel=0.0):
-    """A box with its edges and corners cut by `bevel` (a chamfer: reads as rounded)."""
+# Chamfers narrower than this are not seen from the game's camera: such boxes stay plain, which
+# keeps the town's triangle count (and the software renderer's frame time) down.
+SMALLEST_BEVEL = 0.025
+
+
+def box(m, centre, size, colour, bevel=0.0, skip=()):
+    """A box with its edges and corners cut by `bevel` (a chamfer: reads as rounded). `skip`
+    leaves out faces no one sees, by their outward axis ("-y" for one resting on the ground,
+    "-z" for one against a wall facing +z)."""
     hx, hy, hz = size[0] / 2, size[1] / 2, size[2] / 2
     b = min(bevel, hx * 0.9, hy * 0.9, hz * 0.9)
+    if b < SMALLEST_BEVEL:
+        b = 0
     cx, cy, cz = centre
     P = lambda x, y, z: (cx + x, cy + y, cz + z)
     ix, iy, iz = hx - b, hy - b, hz - b
     faces = []
     for s in (-1, 1):
-        faces.append([P(s * hx, -iy, -iz), P(s * hx, iy, -iz), P(s * hx, iy, iz), P(s * hx, -iy, iz)])
-        faces.append([P(-ix, s * hy, -iz), P(ix, s * hy, -iz), P(ix, s * hy, iz), P(-ix, s * hy, iz)])
-        faces.append([P(-ix, -iy, s * hz), P(ix, -iy, s * hz), P(ix, iy, s * hz), P(-ix, iy, s * hz)])
+        sign = "+" if s > 0 else "-"
+        if sign + "x" not in skip:
+            faces.append([P(s * hx, -iy, -iz), P(s * hx, iy, -iz), P(s * hx, iy, iz), P(s * hx, -iy, iz)])
+        if sign + "y" not in skip:
+            faces.append([P(-ix, s * hy, -iz), P(ix, s * hy, -iz), P(ix, s * hy, iz), P(-ix, s * hy, iz)])
+        if sign + "z" not in skip:
+            faces.append([P(-ix, -iy, s * hz), P(ix, -iy, s * hz), P(ix, iy, s * hz), P(-ix, iy, s * hz)])
     if b > 0:
         for sx in (-1, 1):
             for sy in (-1, 1):  # edges along z
@@ -229,15 +242,17 @@ def window(m, centre, size, facing, glass="glass", frame="frame", sill=True):
         if axis == "z":
             return (centre[0] + dx, centre[1] + dy, centre[2] + sign * out), (sx, sy, so)
         return (centre[0] + sign * out, centre[1] + dy, centre[2] + dx), (so, sy, sx)
+    back = ("-" if sign > 0 else "+") + axis  # the face against the wall
+    others = {"x": ("+y", "-y", "+z", "-z"), "z": ("+x", "-x", "+y", "-y")}[axis]
     c, s = place(0, 0, 0.012, w + 0.06, h + 0.06, 0.03)
-    box(m, c, s, PALETTE[frame], 0.008)
-    c, s = place(0, 0, 0.03, w, h, 0.02)
-    box(m, c, s, PALETTE[glass], 0.0)
-    c, s = place(0, 0, 0.042, 0.025, h, 0.01)
-    box(m, c, s, PALETTE[frame])
+    box(m, c, s, PALETTE[frame], 0, (back,))
+    c, s = place(0, 0, 0.03, w, h, 0.008)
+    box(m, c, s, PALETTE[glass], 0, (back,) + others)  # the pane: its front face only
+    c, s = place(0, 0, 0.038, 0.025, h, 0.006)
+    box(m, c, s, PALETTE[frame], 0, (back,) + others)
     if sill:
         c, s = place(0, -h / 2 - 0.04, 0.04, w + 0.1, 0.035, 0.07)
-        box(m, c, s, PALETTE[frame], 0.01)
+        box(m, c, s, PALETTE[frame], 0, (back, "-y"))
 
 
 # ---- models -----------------------------------------------------------------------------
@@ -412,7 +427,7 @@ def house(variant):
     w, d = 1.5, 1.4
     h = 0.75 + 0.6 * storeys
     box(m, (0, h / 2, 0), (w, h, d), PALETTE[wall], 0.05)
-    box(m, (0, 0.05, 0), (w + 0.08, 0.1, d + 0.08), PALETTE["kerb"], 0.03)  # plinth
+    box(m, (0, 0.05, 0), (w + 0.08, 0.1, d + 0.08), PALETTE["kerb"], 0, ("-y",))  # plinth
     roof(m, (0, h, 0) if variant % 2 == 0 else (0, h, 0), w if variant % 2 == 0 else w, d, 0.55, PALETTE[roof_colour],
          gable=PALETTE[wall])
     if chimney:
@@ -428,9 +443,9 @@ def house(variant):
         for x in xs:
             window(m, (x, y, d / 2), (0.32, 0.28), "+z")
         for x in (-0.35, 0.35):
-            window(m, (x, y, -d / 2), (0.28, 0.26), "-z")
-        window(m, (w / 2, y, 0), (0.3, 0.26), "+x")
-        window(m, (-w / 2, y, 0), (0.3, 0.26), "-x")
+            window(m, (x, y, -d / 2), (0.28, 0.26), "-z", sill=False)
+        window(m, (w / 2, y, 0), (0.3, 0.26), "+x", sill=False)
+        window(m, (-w / 2, y, 0), (0.3, 0.26), "-x", sill=False)
     return m
 
 
@@ -438,24 +453,24 @@ def tree(variant, at=(0, 0, 0)):
     m = Mesh()
     cylinder(m, add(at, (0, 0.3, 0)), 0.09, 0.6, PALETTE["trunk"], 6, "y", 0.02)
     if variant == 0:  # a round tree of three puffs
-        ball(m, add(at, (0, 0.9, 0)), 0.42, PALETTE["leaf0"], 4, 7)
-        ball(m, add(at, (0.18, 1.2, 0.05)), 0.3, PALETTE["leaf1"], 4, 7)
-        ball(m, add(at, (-0.16, 1.1, -0.1)), 0.28, PALETTE["leaf0"], 4, 7)
+        ball(m, add(at, (0, 0.9, 0)), 0.42, PALETTE["leaf0"], 4, 6)
+        ball(m, add(at, (0.18, 1.2, 0.05)), 0.3, PALETTE["leaf1"], 3, 6)
+        ball(m, add(at, (-0.16, 1.1, -0.1)), 0.28, PALETTE["leaf0"], 3, 6)
     else:  # a fir of stacked cones
         for k, (r, y) in enumerate(((0.48, 0.7), (0.38, 1.0), (0.26, 1.28))):
-            cylinder(m, add(at, (0, y, 0)), r, 0.42, PALETTE["leaf2" if k % 2 == 0 else "leaf0"], 7, "y", 0.0, 0.04)
+            cylinder(m, add(at, (0, y, 0)), r, 0.42, PALETTE["leaf2" if k % 2 == 0 else "leaf0"], 6, "y", 0.0, 0.04)
     return m
 
 
 def bush(m, at, r, colour):
-    ball(m, add(at, (0, r * 0.7, 0)), r, PALETTE[colour], 4, 7, (1.2, 0.8, 1.0))
+    ball(m, add(at, (0, r * 0.7, 0)), r, PALETTE[colour], 3, 6, (1.2, 0.8, 1.0))
 
 
 def park(variant):
     """A lawn cell (2 x 2) with trees, bushes and flowers, a low kerb round its edge."""
     m = Mesh()
-    box(m, (0, 0.06, 0), (1.96, 0.12, 1.96), PALETTE["kerb"], 0.03)
-    box(m, (0, 0.08, 0), (1.8, 0.12, 1.8), PALETTE["lawn"], 0.02)
+    box(m, (0, 0.06, 0), (1.96, 0.12, 1.96), PALETTE["kerb"], 0, ("-y",))
+    box(m, (0, 0.08, 0), (1.8, 0.12, 1.8), PALETTE["lawn"], 0, ("-y",))
     spots = [(-0.5, -0.45), (0.5, 0.45)] if variant == 0 else [(0.48, -0.5), (-0.45, 0.5)]
     for k, (x, z) in enumerate(spots):
         m.extend(tree((k + variant) % 2, (x, 0.14, z)))
@@ -464,17 +479,17 @@ def park(variant):
             x = -x
         bush(m, (x, 0.14, z), r, c)
     for x, z, c in ((0.1, 0.6, "flower0"), (-0.2, -0.6, "flower1"), (0.65, 0.1, "flower0"), (-0.7, -0.1, "flower1")):
-        ball(m, (x, 0.2, z), 0.05, PALETTE[c], 3, 5)
+        box(m, (x, 0.22, z), (0.08, 0.06, 0.08), PALETTE[c], 0, ("-y",))
     return m
 
 
 def hedge():
     """The fence round the town: a chunky hedge on a kerb, one cell long along x."""
     m = Mesh()
-    box(m, (0, 0.06, 0), (2.0, 0.12, 2.0), PALETTE["pavement"], 0.02)
-    box(m, (0, 0.45, 0), (1.9, 0.7, 1.7), PALETTE["hedge"], 0.2)
-    for x in (-0.6, 0.0, 0.6):
-        ball(m, (x, 0.82, 0.0), 0.32, PALETTE["leaf1"], 4, 7, (1.1, 0.6, 1.2))
+    box(m, (0, 0.06, 0), (2.0, 0.12, 2.0), PALETTE["pavement"], 0, ("-y",))
+    box(m, (0, 0.45, 0), (1.9, 0.7, 1.7), PALETTE["hedge"], 0.2, ("-y",))
+    for x in (-0.5, 0.5):
+        ball(m, (x, 0.8, 0.0), 0.4, PALETTE["leaf1"], 3, 6, (1.2, 0.55, 1.6))
     return m
 
 
@@ -554,12 +569,19 @@ def school_sign():
     for i, ch in enumerate(word):
         rows = LETTERS[ch]
         for r, row in enumerate(rows):
-            for c, bit in enumerate(row):
-                if bit == "1":
-                    # seen from -z (the camera's side), +x is to the right
-                    x = -width / 2 + (i * 4 + c) * px + px / 2
-                    y = (2 - r) * px
-                    box(m, (x, y, -0.035), (px, px, 0.02), PALETTE["white"])
+            c = 0
+            while c < len(row):  # one block for each run of set pixels in a row
+                if row[c] != "1":
+                    c += 1
+                    continue
+                run = 1
+                while c + run < len(row) and row[c + run] == "1":
+                    run += 1
+                # seen from -z (the camera's side), +x is to the right
+                x = -width / 2 + (i * 4 + c) * px + run * px / 2
+                y = (2 - r) * px
+                box(m, (x, y, -0.035), (px * run, px, 0.02), PALETTE["white"], 0, ("+z",))
+                c += run
     return m
 
 
