@@ -7,7 +7,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
-#include "frame/GameSystem.h"
+#include "game/GameSystem.h"
 
 namespace engine {
 class Animator;
@@ -40,5 +40,5 @@ protected:
 private:
     // The animator's parameters for GameControl's student states: ChangeIdle runs every frame
     // until a variation ends, so it sets them by index.
-    Frame::GameSystem::AnimaParameters parameters;
+    Game::GameSystem::AnimaParameters parameters;
 };

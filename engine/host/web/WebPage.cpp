@@ -23,7 +23,7 @@ EM_JS(void, schoolrun_show_error, (const char* text), {
 EM_JS(double, schoolrun_canvas_left, (), { return Module["canvas"].getBoundingClientRect().left; });
 EM_JS(double, schoolrun_canvas_top, (), { return Module["canvas"].getBoundingClientRect().top; });
 
-// What an earlier visit saved (KeyValueStore.cpp mirrors each save into local storage under
+// What an earlier visit saved (BrowserPlatform.cpp mirrors each save into local storage under
 // the file's path) goes back into the in-memory folder. Without local storage (some private
 // windows, storage turned off) the game still plays, unsaved.
 EM_JS(int, schoolrun_restore_storage, (const char* path), {
