@@ -24,6 +24,29 @@ void GameSystem::ChangeAnima(engine::Animator* animator, const std::string& Stat
     if (!Stop) animator->SetBool(State, true);
 }
 
+void GameSystem::ChangeAnima(engine::Animator* animator, const std::string& State, int state,
+                             const std::vector<std::string>& states, AnimaParameters& parameters, bool reset, bool Stop) {
+    Frame::StaticState::Register(&ResetLastState);
+    if (LastState && *LastState == State && !reset) return;
+    LastState = State;
+    if (!animator) return;
+    if (parameters.Animator != animator || parameters.Controller != animator->Controller().get() ||
+        parameters.Indices.size() != states.size()) {
+        // In the order the named form looks them up, so a missing one is reported alike.
+        parameters.Animator = animator;
+        parameters.Controller = animator->Controller().get();
+        parameters.Indices.clear();
+        for (const std::string& name : states) parameters.Indices.push_back(animator->ParameterIndex(name));
+    }
+    for (int index : parameters.Indices) animator->SetBool(index, false);
+    if (Stop) return;
+    if (state >= 0 && static_cast<size_t>(state) < states.size() && states[static_cast<size_t>(state)] == State) {
+        animator->SetBool(parameters.Indices[static_cast<size_t>(state)], true);
+    } else {
+        animator->SetBool(State, true);
+    }
+}
+
 float GameSystem::GetAnimatorLength(const engine::Animator* animator, const std::string& name) {
     if (!animator) return 0;
     const float speed = animator->CurrentStateSpeed(0);

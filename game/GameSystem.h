@@ -24,6 +24,17 @@ public:
     // of the last name anywhere costs nothing unless `reset`.
     static void ChangeAnima(engine::Animator* animator, const std::string& State, const std::vector<std::string>& states,
                             bool reset, bool Stop);
+    // The animator's parameter index for each of a list of states, looked up on first use and
+    // again when the animator or its controller changes.
+    struct AnimaParameters {
+        const void* Animator = nullptr;
+        const void* Controller = nullptr;
+        std::vector<int> Indices;
+    };
+    // The same for a caller that switches every frame: `State` is `states[state]`, and the
+    // parameters are set by index through `parameters`, not found by name.
+    static void ChangeAnima(engine::Animator* animator, const std::string& State, int state,
+                            const std::vector<std::string>& states, AnimaParameters& parameters, bool reset, bool Stop);
     // The named clip's length over the square of layer 0's state speed; 0 when no clip has it.
     static float GetAnimatorLength(const engine::Animator* animator, const std::string& name);
 };

@@ -52,12 +52,14 @@ void StudentControl::Update() {
 void StudentControl::ChangeIdle() {
     if (!Playing() || stopAni) return;
     const StudentAni chosen = engine::Random::Range(0, 2) == 1 ? StudentAni::Shake : StudentAni::Hello;
-    GameSystem::ChangeAnima(animator.Get(), ToString(chosen), GameControl::Instance()->studentStates, false, false);
+    GameSystem::ChangeAnima(animator.Get(), ToString(chosen), static_cast<int>(chosen),
+                                   GameControl::Instance()->studentStates, parameters, false, false);
 }
 
 void StudentControl::AniEventManager_AniEventHandle(const std::string& arg) {
     if (arg != "IdleEnd") return;
     if (!Playing() || stopAni) return;
     stopcutdown = true;
-    GameSystem::ChangeAnima(animator.Get(), ToString(StudentAni::Idle), GameControl::Instance()->studentStates, false, false);
+    GameSystem::ChangeAnima(animator.Get(), ToString(StudentAni::Idle), static_cast<int>(StudentAni::Idle),
+                                   GameControl::Instance()->studentStates, parameters, false, false);
 }

@@ -7,6 +7,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
+#include "game/GameSystem.h"
 
 namespace engine {
 class Animator;
@@ -35,4 +36,9 @@ public:
 protected:
     void Start() override;
     void Update() override;
+
+private:
+    // The animator's parameters for GameControl's student states: ChangeIdle runs every frame
+    // until a variation ends, so it sets them by index.
+    Game::GameSystem::AnimaParameters parameters;
 };

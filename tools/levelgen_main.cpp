@@ -1,9 +1,11 @@
 // levelgen: expands town maps into level prefabs.
 //   levelgen MAP.json OUT.prefab.json     write one level
 //   levelgen --check MAP.json OUT.prefab.json   exit 1 when OUT differs from what MAP gives
+//   levelgen --stress ROADS OUT.prefab.json     a generated stress town (a student per 5 roads)
 
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -16,12 +18,32 @@ namespace {
 
 bool ReadFile(const std::string& path, std::string& text) { return engine::ReadFileBytes(path, text); }
 
+bool Write(const std::string& outPath, const std::string& prefab) {
+    std::ofstream out(outPath, std::ios::binary);
+    out << prefab;
+    if (!out) {
+        std::fprintf(stderr, "levelgen: cannot write %s\n", outPath.c_str());
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 4 && std::string(argv[1]) == "--stress") {
+        char* end = nullptr;
+        long roads = std::strtol(argv[2], &end, 10);
+        if (*end != '\0' || roads < 10 || roads > 100000) {
+            std::fprintf(stderr, "levelgen: --stress wants a road count from 10 to 100000, not \"%s\"\n", argv[2]);
+            return 2;
+        }
+        int count = static_cast<int>(roads);
+        return Write(argv[3], tools::LevelPrefabText(tools::StressTown(count, count / 5))) ? 0 : 1;
+    }
     bool check = argc == 4 && std::string(argv[1]) == "--check";
     if (argc != 3 && !check) {
-        std::fputs("usage: levelgen [--check] MAP.json OUT.prefab.json\n", stderr);
+        std::fputs("usage: levelgen [--check] MAP.json OUT.prefab.json | levelgen --stress ROADS OUT.prefab.json\n", stderr);
         return 2;
     }
     std::string mapPath = argv[check ? 2 : 1], outPath = argv[check ? 3 : 2], text;
@@ -48,11 +70,5 @@ int main(int argc, char** argv) {
         }
         return 0;
     }
-    std::ofstream out(outPath, std::ios::binary);
-    out << prefab;
-    if (!out) {
-        std::fprintf(stderr, "levelgen: cannot write %s\n", outPath.c_str());
-        return 1;
-    }
-    return 0;
+    return Write(outPath, prefab) ? 0 : 1;
 }

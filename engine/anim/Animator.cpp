@@ -108,21 +108,26 @@ void Animator::Play(std::string_view stateName, int layer, float normalizedTime)
     Enter(layer, state, normalizedTime);
 }
 
-void Animator::SetBool(std::string_view name, bool value) {
+int Animator::ParameterIndex(std::string_view name) const {
     int index = controller && controller->Usable() ? controller->FindParameter(name) : -1;
-    if (index < 0) {
-        ReportOnce("parameter:" + std::string(name), "no parameter \"" + std::string(name) + "\"");
-        return;
-    }
-    parameters[static_cast<size_t>(index)] = value ? 1 : 0;
+    if (index < 0) ReportOnce("parameter:" + std::string(name), "no parameter \"" + std::string(name) + "\"");
+    return index;
 }
 
-bool Animator::GetBool(std::string_view name) const {
-    int index = controller && controller->Usable() ? controller->FindParameter(name) : -1;
-    if (index < 0) {
-        ReportOnce("parameter:" + std::string(name), "no parameter \"" + std::string(name) + "\"");
-        return false;
-    }
+void Animator::SetBool(std::string_view name, bool value) { SetBool(ParameterIndex(name), value); }
+
+bool Animator::GetBool(std::string_view name) const { return GetBool(ParameterIndex(name)); }
+
+void Animator::SetBool(int index, bool value) {
+    // A stale or missing index (already reported by ParameterIndex) changes nothing.
+    if (index < 0 || static_cast<size_t>(index) >= parameters.size()) return;
+    char& held = parameters[static_cast<size_t>(index)];
+    if (held == (value ? 1 : 0)) return;
+    held = value ? 1 : 0;
+}
+
+bool Animator::GetBool(int index) const {
+    if (index < 0 || static_cast<size_t>(index) >= parameters.size()) return false;
     return parameters[static_cast<size_t>(index)] != 0;
 }
 

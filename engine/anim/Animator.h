@@ -47,6 +47,12 @@ public:
 
     void SetBool(std::string_view name, bool value);
     bool GetBool(std::string_view name) const;
+    // The per-frame form: a parameter by its index in the controller (ParameterIndex, -1 after
+    // one log line when there is none; an index holds until the controller changes). Setting
+    // the value a parameter already holds does nothing.
+    int ParameterIndex(std::string_view name) const;
+    void SetBool(int index, bool value);
+    bool GetBool(int index) const;
 
     int LayerCount() const;
     // The current state's clip with weight 1, or nothing (no state, or a state without clip).

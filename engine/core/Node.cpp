@@ -68,7 +68,10 @@ void Node::SetParent(Node* newParent, bool worldPositionStays) {
     auto it = std::find_if(from.begin(), from.end(), [this](const auto& p) { return p.get() == this; });
     std::unique_ptr<Node> owned = std::move(*it);
     from.erase(it);
+    const int tracked = trackedInSubtree;
+    if (parent && tracked) parent->AddTracked(-tracked);
     parent = newParent;
+    if (parent && tracked) parent->AddTracked(tracked);
     auto& to = parent ? parent->children : world->roots;
     to.push_back(std::move(owned));
 
@@ -82,6 +85,10 @@ void Node::SetParent(Node* newParent, bool worldPositionStays) {
     }
     TransformChanged();
     world->OnActivationChanged(*this);
+}
+
+void Node::AddTracked(int delta) {
+    for (Node* n = this; n; n = n->parent) n->trackedInSubtree += delta;
 }
 
 Node* Node::Find(std::string_view path) const {

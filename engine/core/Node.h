@@ -58,6 +58,13 @@ public:
     // Path from the root ("A/B/C"), for logs.
     std::string Path() const;
 
+    // How many components a service tracks in this subtree, this node included (physics: its
+    // registered colliders). It stays right when a node changes parent, so a service can pass
+    // over a moved subtree that holds none of its components at the cost of one read.
+    int TrackedInSubtree() const { return trackedInSubtree; }
+    // Adds to the count of this node and of each of its ancestors.
+    void AddTracked(int delta);
+
     // Components
     template <class T, class... Args>
     T* AddComponent(Args&&... args);
@@ -130,6 +137,7 @@ private:
     bool activeSelf = true;
     bool activeInHierarchy = true;
     bool keepAcrossScenes = false;
+    int trackedInSubtree = 0;
     Node* parent = nullptr;
     std::vector<std::unique_ptr<Node>> children;
     std::vector<std::unique_ptr<Component>> components;

@@ -7,7 +7,7 @@ namespace engine {
 
 Collider::~Collider() {
     // OnDisable has normally unregistered us; this covers a collider torn down without it.
-    if (physics) physics->Remove(*this);
+    if (physics) physics->Remove(*this, false);
 }
 
 void Collider::SetIsTrigger(bool value) {

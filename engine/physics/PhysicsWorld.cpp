@@ -29,7 +29,8 @@ struct PhysicsWorld::Entry {
 
 PhysicsWorld::PhysicsWorld(World& w) : world(&w) {
     watcher = w.AddTransformWatcher([this](Node& node) {
-        if (liveCount == 0 || readAll) return; // a collider reads its node when it registers
+        // A collider reads its node when it registers; a subtree without colliders is no concern.
+        if (liveCount == 0 || readAll || node.TrackedInSubtree() == 0) return;
         if (!moved.empty() && moved.back().Get() == &node) return;
         moved.emplace_back(&node);
         if (moved.size() > MovedListLimit + 2 * static_cast<size_t>(liveCount)) {
@@ -74,6 +75,7 @@ void PhysicsWorld::Add(Collider& collider) {
     Entry& e = entries[static_cast<size_t>(slot)];
     e.Owner = &collider;
     e.OwnerNode = &collider.GetNode();
+    e.OwnerNode->AddTracked(1);
     collider.physics = this;
     collider.slot = slot;
     ++liveCount;
@@ -85,10 +87,11 @@ void PhysicsWorld::Add(Collider& collider) {
     MarkDirty(slot);
 }
 
-void PhysicsWorld::Remove(Collider& collider) {
+void PhysicsWorld::Remove(Collider& collider, bool nodeAlive) {
     if (collider.physics != this) return;
     int slot = collider.slot;
     Entry& e = entries[static_cast<size_t>(slot)];
+    if (nodeAlive) e.OwnerNode->AddTracked(-1);
     for (int partner : e.Partners) {
         auto& list = entries[static_cast<size_t>(partner)].Partners;
         list.erase(std::lower_bound(list.begin(), list.end(), slot));
@@ -165,18 +168,22 @@ void PhysicsWorld::SyncTransforms() {
     moved.clear();
     std::sort(nodes.begin(), nodes.end());
     nodes.erase(std::unique(nodes.begin(), nodes.end()), nodes.end());
-    // A moved node carries its whole subtree along.
+    // A moved node carries its whole subtree along; only the branches holding colliders are
+    // walked (Node::TrackedInSubtree counts them).
     std::vector<Node*> stack;
     for (Node* top : nodes) {
-        stack.push_back(top);
+        if (top->TrackedInSubtree() > 0) stack.push_back(top);
         while (!stack.empty()) {
             Node* n = stack.back();
             stack.pop_back();
+            for (int i = 0; i < n->ChildCount(); ++i) {
+                Node* child = n->Child(i);
+                if (child->TrackedInSubtree() > 0) stack.push_back(child);
+            }
             for (int i = 0; i < n->ComponentCount(); ++i) {
                 auto* c = dynamic_cast<Collider*>(n->ComponentAt(i));
                 if (c && c->physics == this && Refresh(c->slot)) MarkDirty(c->slot);
             }
-            for (int i = 0; i < n->ChildCount(); ++i) stack.push_back(n->Child(i));
         }
     }
 }

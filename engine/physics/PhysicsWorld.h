@@ -63,7 +63,8 @@ private:
     };
 
     void Add(Collider& collider);
-    void Remove(Collider& collider);
+    // `nodeAlive` false: the collider goes with its node's destruction; leave the node be.
+    void Remove(Collider& collider, bool nodeAlive = true);
     void ShapeChanged(Collider& collider);
     void MarkDirty(int slot);
     // Reads the collider's node again; true when its world shape changed.

@@ -19,6 +19,8 @@
 #include "engine/core/Node.h"
 #include "engine/fx/ParticleSystem.h"
 #include "engine/render/Gl.h"
+#include "engine/render/GlState.h"
+#include "engine/render/MeshBatches.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/MsaaTarget.h"
 #include "engine/render/ShapeMesh.h"
@@ -199,6 +201,21 @@ GpuMesh Upload(const std::vector<MeshVertex>& vertices, const std::vector<std::u
     return m;
 }
 
+// Fills a mesh's buffers again (made on first use), for the batches and the moving meshes.
+void Fill(GpuMesh& m, const std::vector<MeshVertex>& vertices, const std::vector<std::uint32_t>& indices) {
+    if (!m.Vao) {
+        m = Upload(vertices, indices);
+        return;
+    }
+    glBindVertexArray(m.Vao);
+    glBindBuffer(GL_ARRAY_BUFFER, m.Vbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(MeshVertex)), vertices.data(),
+                 GL_DYNAMIC_DRAW);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(std::uint32_t)),
+                 indices.data(), GL_DYNAMIC_DRAW);
+    m.Count = static_cast<GLsizei>(indices.size());
+}
+
 void Release(GpuMesh& m) {
     glDeleteVertexArrays(1, &m.Vao);
     glDeleteBuffers(1, &m.Vbo);
@@ -218,8 +235,30 @@ struct Renderer::Gpu {
     // Models by resource path, uploaded on first use; a path that does not load keeps an
     // empty entry (logged once by the loader) and draws nothing.
     std::unordered_map<std::string, GpuMesh> Models;
+    // The triangles on the CPU too, for merging: the shapes, and the models by path.
+    std::array<ShapeMesh, ShapeCount> ShapeData{};
+    std::unordered_map<std::string, std::shared_ptr<Model>> ModelData;
+    // Uniform locations, looked up once when the programs are linked.
+    struct {
+        GLint Model = -1, NormalMatrix = -1, ViewProjection = -1, LightViewProjection = -1, ToLight = -1, Color = -1,
+              LightColor = -1, Ambient = -1, Shadows = -1, ShadowTexel = -1, ShadowMap = -1, NormalOffset = -1;
+    } LitAt;
+    GLint DepthModel = -1, DepthLightViewProjection = -1, SkyHorizon = -1, SkyZenith = -1, ParticleViewProjection = -1;
+    // What merging draws: each batch's GPU copy (with the version it holds), and the meshes
+    // that move, baked again every frame into one stream.
+    std::unique_ptr<MeshBatches> Batches;
+    std::vector<GpuMesh> BatchMeshes;
+    std::vector<std::uint64_t> BatchVersions;
+    GpuMesh Stream;
+    std::vector<MeshVertex> StreamVertices;
+    std::vector<std::uint32_t> StreamIndices;
     GLuint Lit = 0, Depth = 0, Particles = 0, Sky = 0, SkyVao = 0;
     GLuint ShadowTexture = 0, ShadowFbo = 0;
+    // The static batches' shadow, drawn again only when they or the light's box change; each
+    // frame starts the shadow map from a copy of it and adds the moving casters.
+    GLuint StaticShadowTexture = 0, StaticShadowFbo = 0;
+    Mat4 StaticShadowView{0};
+    std::uint64_t StaticShadowVersion = ~0ull;
     GLuint ParticleVao = 0, ParticleVbo = 0;
     std::vector<ParticleVertexData> ParticleVertices;
     MsaaTarget Msaa;
@@ -227,6 +266,8 @@ struct Renderer::Gpu {
     ~Gpu() {
         for (GpuMesh& m : Meshes) Release(m);
         for (auto& [path, m] : Models) Release(m);
+        for (GpuMesh& m : BatchMeshes) Release(m);
+        Release(Stream);
         glDeleteProgram(Lit);
         glDeleteProgram(Sky);
         glDeleteVertexArrays(1, &SkyVao);
@@ -234,6 +275,8 @@ struct Renderer::Gpu {
         glDeleteProgram(Particles);
         glDeleteTextures(1, &ShadowTexture);
         glDeleteFramebuffers(1, &ShadowFbo);
+        glDeleteTextures(1, &StaticShadowTexture);
+        glDeleteFramebuffers(1, &StaticShadowFbo);
         glDeleteVertexArrays(1, &ParticleVao);
         glDeleteBuffers(1, &ParticleVbo);
     }
@@ -249,8 +292,25 @@ const GpuMesh& ModelMesh(Renderer::Gpu& gpu, const std::string& path) {
         m = Upload(model->Vertices, model->Indices);
         m.Low = model->BoundsLow;
         m.High = model->BoundsHigh;
+        gpu.ModelData[path] = model;
     }
+    gl::Forget();
     return m;
+}
+
+// A mesh renderer's triangles on the CPU; none when its model does not load.
+MeshSource SourceOf(Renderer::Gpu& gpu, const MeshRenderer& renderer) {
+    MeshSource source;
+    if (renderer.ModelPath.empty()) {
+        const auto shape = static_cast<size_t>(renderer.Shape);
+        const GpuMesh& m = gpu.Meshes[shape];
+        source = {&gpu.ShapeData[shape].Vertices, &gpu.ShapeData[shape].Indices, m.Low, m.High, m.TwoSided};
+        return source;
+    }
+    const GpuMesh& m = ModelMesh(gpu, renderer.ModelPath);
+    if (m.Count == 0) return source;
+    const Model& model = *gpu.ModelData[renderer.ModelPath];
+    return {&model.Vertices, &model.Indices, m.Low, m.High, m.TwoSided};
 }
 
 } // namespace
@@ -266,15 +326,37 @@ bool Renderer::Initialise() {
     gpu->Sky = gl::BuildProgram("sky", SkyVertex, SkyFragment);
     if (!gpu->Lit || !gpu->Depth || !gpu->Particles || !gpu->Sky) return false;
     glGenVertexArrays(1, &gpu->SkyVao);
+    auto& lit = gpu->LitAt;
+    auto at = [](GLuint program, const char* name) { return glGetUniformLocation(program, name); };
+    lit.Model = at(gpu->Lit, "uModel");
+    lit.NormalMatrix = at(gpu->Lit, "uNormalMatrix");
+    lit.ViewProjection = at(gpu->Lit, "uViewProjection");
+    lit.LightViewProjection = at(gpu->Lit, "uLightViewProjection");
+    lit.ToLight = at(gpu->Lit, "uToLight");
+    lit.Color = at(gpu->Lit, "uColor");
+    lit.LightColor = at(gpu->Lit, "uLightColor");
+    lit.Ambient = at(gpu->Lit, "uAmbient");
+    lit.Shadows = at(gpu->Lit, "uShadows");
+    lit.ShadowTexel = at(gpu->Lit, "uShadowTexel");
+    lit.ShadowMap = at(gpu->Lit, "uShadowMap");
+    lit.NormalOffset = at(gpu->Lit, "uNormalOffset");
+    gpu->DepthModel = at(gpu->Depth, "uModel");
+    gpu->DepthLightViewProjection = at(gpu->Depth, "uLightViewProjection");
+    gpu->SkyHorizon = at(gpu->Sky, "uHorizon");
+    gpu->SkyZenith = at(gpu->Sky, "uZenith");
+    gpu->ParticleViewProjection = at(gpu->Particles, "uViewProjection");
 
     for (int i = 0; i < ShapeCount; ++i) {
-        ShapeMesh shape = BuildShapeMesh(static_cast<MeshShape>(i));
+        ShapeMesh& shape = gpu->ShapeData[static_cast<size_t>(i)];
+        shape = BuildShapeMesh(static_cast<MeshShape>(i));
         GpuMesh& m = gpu->Meshes[static_cast<size_t>(i)];
         m = Upload(shape.Vertices, shape.Indices);
         m.High = HalfExtent(static_cast<MeshShape>(i));
         m.Low = -m.High;
         m.TwoSided = static_cast<MeshShape>(i) == MeshShape::Plane;
     }
+    Gpu* g = gpu.get();
+    gpu->Batches = std::make_unique<MeshBatches>([g](const MeshRenderer& m) { return SourceOf(*g, m); });
 
     glGenVertexArrays(1, &gpu->ParticleVao);
     glBindVertexArray(gpu->ParticleVao);
@@ -311,6 +393,27 @@ bool Renderer::Initialise() {
         Log::Error("renderer: the shadow map framebuffer is incomplete");
         return false;
     }
+    // The static shadow: the same depth format, so a blit copies it into the shadow map.
+    glGenTextures(1, &gpu->StaticShadowTexture);
+    glBindTexture(GL_TEXTURE_2D, gpu->StaticShadowTexture);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, ShadowSize, ShadowSize, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT,
+                 nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    glGenFramebuffers(1, &gpu->StaticShadowFbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, gpu->StaticShadowFbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, gpu->StaticShadowTexture, 0);
+    glDrawBuffers(1, &none);
+    complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (!complete) {
+        Log::Error("renderer: the static shadow framebuffer is incomplete");
+        return false;
+    }
 
     ui = CreateUiPass();
     if (ui && !ui->Initialise()) return false;
@@ -328,24 +431,28 @@ void Renderer::Render(World& world, int width, int height, UiViewport uiViewport
     stats = {};
     if (!ready || width <= 0 || height <= 0) return;
     if (uiViewport.Width <= 0 || uiViewport.Height <= 0) uiViewport = {0, 0, width, height};
+    gl::BeginFrame(stats);
 
     Camera* camera = Camera::Main();
     Color background = camera ? camera->BackgroundColor : Color{0, 0, 0, 1};
 
-    // What is drawn, and the light.
+    // What is drawn, and the light. Merging reads the meshes itself; the plain path lists them.
+    const bool merging = mergeStatic;
     std::vector<DrawnMesh> meshes;
     std::vector<const ParticleSystem*> emitters;
     const Light* light = nullptr;
     for (Node* root : world.Roots()) {
         if (!root->ActiveInHierarchy()) continue;
-        for (MeshRenderer* m : root->GetComponentsInChildren<MeshRenderer>(false)) {
-            if (!m->Enabled()) continue;
-            const GpuMesh* mesh = &gpu->Meshes[static_cast<size_t>(m->Shape)];
-            if (!m->ModelPath.empty()) {
-                mesh = &ModelMesh(*gpu, m->ModelPath);
-                if (mesh->Count == 0) continue;
+        if (!merging) {
+            for (MeshRenderer* m : root->GetComponentsInChildren<MeshRenderer>(false)) {
+                if (!m->Enabled()) continue;
+                const GpuMesh* mesh = &gpu->Meshes[static_cast<size_t>(m->Shape)];
+                if (!m->ModelPath.empty()) {
+                    mesh = &ModelMesh(*gpu, m->ModelPath);
+                    if (mesh->Count == 0) continue;
+                }
+                meshes.push_back({m, mesh, m->GetNode().LocalToWorld()});
             }
-            meshes.push_back({m, mesh, m->GetNode().LocalToWorld()});
         }
         for (ParticleSystem* p : root->GetComponentsInChildren<ParticleSystem>(false)) {
             if (p->Enabled() && p->ParticleCount() > 0) emitters.push_back(p);
@@ -358,6 +465,11 @@ void Renderer::Render(World& world, int width, int height, UiViewport uiViewport
                 }
             }
         }
+    }
+    MeshBatches& batches = *gpu->Batches;
+    if (merging) {
+        batches.Merging = true;
+        batches.Gather(world);
     }
 
     Mat4 viewProjection(1);
@@ -373,8 +485,8 @@ void Renderer::Render(World& world, int width, int height, UiViewport uiViewport
     }
 
     // Front to back: nearer shapes fill the depth buffer first and hide the fragments behind.
+    const Vec3 eye = camera ? camera->GetNode().Position() : Vec3(0);
     if (camera) {
-        Vec3 eye = camera->GetNode().Position();
         auto distance = [&](const DrawnMesh& d) { return glm::length(Vec3(d.Model[3]) - eye); };
         std::stable_sort(meshes.begin(), meshes.end(),
                          [&](const DrawnMesh& a, const DrawnMesh& b) { return distance(a) < distance(b); });
@@ -386,20 +498,22 @@ void Renderer::Render(World& world, int width, int height, UiViewport uiViewport
     Mat4 lightViewProjection(1);
     float shadowTexel = 0, normalOffset = 0;
     bool shadows = false;
+    WorldBox scene; // every mesh, for the ground under the shadows
     if (light) {
         Vec3 along = glm::normalize(light->GetNode().Forward());
         toLight = -along;
-        Vec3 low(1e30f), high(-1e30f);
-        for (const DrawnMesh& d : meshes) {
-            if (!d.Renderer->CastShadows) continue;
-            Vec3 a = d.Mesh->Low, b = d.Mesh->High;
-            for (int corner = 0; corner < 8; ++corner) {
-                Vec3 local((corner & 1) ? b.x : a.x, (corner & 2) ? b.y : a.y, (corner & 4) ? b.z : a.z);
-                Vec3 p = Vec3(d.Model * Vec4(local, 1));
-                low = glm::min(low, p);
-                high = glm::max(high, p);
+        WorldBox casters;
+        if (merging) {
+            for (const StaticBatch& b : batches.Batches()) casters.Add(b.CasterBox);
+            for (const MeshDraw& d : batches.Moving()) {
+                if (d.Renderer->CastShadows) casters.Add(d.Box);
+            }
+        } else {
+            for (const DrawnMesh& d : meshes) {
+                if (d.Renderer->CastShadows) casters.Add(PlaceBox(d.Model, d.Mesh->Low, d.Mesh->High));
             }
         }
+        Vec3 low = casters.Low, high = casters.High;
         if (glm::all(glm::lessThanEqual(low, high))) {
             // Whole steps: the box changes only when a caster leaves it.
             low = glm::floor(low / ShadowStep) * ShadowStep;
@@ -416,95 +530,223 @@ void Renderer::Render(World& world, int width, int height, UiViewport uiViewport
         }
     }
 
-    glEnable(GL_DEPTH_TEST);
+    // Merging: what each pass draws. Batches and moving meshes out of the camera's view are
+    // left out of the lit pass; casters whose shadow cannot fall into the view (or that lie
+    // outside the light's box) out of the shadow pass.
+    std::vector<const StaticBatch*> litBatches, shadowBatches;
+    int streamOneSided = 0, streamTwoSided = 0, streamShadow = 0, litMoving = 0, castMoving = 0;
+    if (merging) {
+        const Frustum view = camera ? Frustum(viewProjection) : Frustum();
+        const Frustum lightBox(lightViewProjection);
+        const Vec3 along = -toLight;
+        for (const StaticBatch& b : batches.Batches()) scene.Add(b.Box);
+        for (const MeshDraw& d : batches.Moving()) scene.Add(d.Box);
+        const float ground = scene.Empty() ? 0.0f : scene.Low.y;
+        auto throwsIntoView = [&](const WorldBox& box) {
+            return lightBox.Sees(box) && (!camera || view.Sees(ShadowRoom(box, along, ground)));
+        };
+        for (const StaticBatch& b : batches.Batches()) {
+            if (b.Members == 0) continue;
+            if (camera && view.Sees(b.Box)) litBatches.push_back(&b);
+            if (shadows && b.CasterMembers > 0 && throwsIntoView(b.CasterBox)) shadowBatches.push_back(&b);
+        }
+        auto nearer = [&](const StaticBatch* a, const StaticBatch* b) {
+            return glm::length((a->Box.Low + a->Box.High) * 0.5f - eye) < glm::length((b->Box.Low + b->Box.High) * 0.5f - eye);
+        };
+        std::sort(litBatches.begin(), litBatches.end(), nearer);
+        // The moving meshes, baked into one stream: the lit pass's one-sided triangles, its
+        // two-sided ones, then the shadow casters'.
+        std::vector<const MeshDraw*> lit[2], cast;
+        for (const MeshDraw& d : batches.Moving()) {
+            if (camera && view.Sees(d.Box)) lit[d.Source.TwoSided ? 1 : 0].push_back(&d);
+            if (shadows && d.Renderer->CastShadows && throwsIntoView(d.Box)) cast.push_back(&d);
+        }
+        std::vector<MeshVertex>& v = gpu->StreamVertices;
+        std::vector<std::uint32_t>& i = gpu->StreamIndices;
+        v.clear();
+        i.clear();
+        for (const MeshDraw* d : lit[0]) Bake(*d, v, i);
+        streamOneSided = static_cast<int>(i.size());
+        for (const MeshDraw* d : lit[1]) Bake(*d, v, i);
+        streamTwoSided = static_cast<int>(i.size()) - streamOneSided;
+        for (const MeshDraw* d : cast) Bake(*d, v, i);
+        streamShadow = static_cast<int>(i.size()) - streamOneSided - streamTwoSided;
+        litMoving = static_cast<int>(lit[0].size() + lit[1].size());
+        castMoving = static_cast<int>(cast.size());
+        if (!i.empty()) Fill(gpu->Stream, v, i);
+        // Batches baked again since the last frame go to the GPU again.
+        const auto& all = batches.Batches();
+        gpu->BatchMeshes.resize(all.size());
+        gpu->BatchVersions.resize(all.size(), 0);
+        for (size_t b = 0; b < all.size(); ++b) {
+            if (gpu->BatchVersions[b] == all[b].Version) continue;
+            gpu->BatchVersions[b] = all[b].Version;
+            Fill(gpu->BatchMeshes[b], all[b].Vertices, all[b].Indices);
+        }
+        gl::Forget();
+        stats.MergedMeshes = batches.MergedCount();
+    }
+    auto gpuOf = [&](const StaticBatch* b) -> const GpuMesh& {
+        return gpu->BatchMeshes[static_cast<size_t>(b - batches.Batches().data())];
+    };
+
+    gl::Enable(GL_DEPTH_TEST, true);
     glDepthFunc(GL_LEQUAL);
-    glDisable(GL_CULL_FACE);
+    gl::CountStateChange();
+    gl::Enable(GL_CULL_FACE, false);
     // The shapes wind counter-clockwise around their outward normals in the world's
     // left-handed frame, which the projection shows clockwise on screen.
-    glFrontFace(GL_CW);
-    glDisable(GL_BLEND);
-    glDepthMask(GL_TRUE);
+    gl::FrontFace(GL_CW);
+    gl::Enable(GL_BLEND, false);
+    gl::DepthMask(true);
 
+    GLuint shadowMap = gpu->ShadowTexture;
     if (shadows) {
-        glBindFramebuffer(GL_FRAMEBUFFER, gpu->ShadowFbo);
-        glViewport(0, 0, ShadowSize, ShadowSize);
-        glClear(GL_DEPTH_BUFFER_BIT);
-        glUseProgram(gpu->Depth);
-        glUniformMatrix4fv(glGetUniformLocation(gpu->Depth, "uLightViewProjection"), 1, GL_FALSE,
-                           glm::value_ptr(lightViewProjection));
-        GLint model = glGetUniformLocation(gpu->Depth, "uModel");
-        glEnable(GL_POLYGON_OFFSET_FILL);
+        gl::BindFramebuffer(merging ? gpu->StaticShadowFbo : gpu->ShadowFbo);
+        gl::Viewport(0, 0, ShadowSize, ShadowSize);
+        if (!merging) glClear(GL_DEPTH_BUFFER_BIT);
+        gl::UseProgram(gpu->Depth);
+        gl::Uniform(gpu->DepthLightViewProjection, lightViewProjection);
+        gl::Enable(GL_POLYGON_OFFSET_FILL, true);
         glPolygonOffset(1.5f, 2.0f);
-        for (const DrawnMesh& d : meshes) {
-            if (!d.Renderer->CastShadows) continue;
-            const GpuMesh& m = *d.Mesh;
-            glUniformMatrix4fv(model, 1, GL_FALSE, glm::value_ptr(d.Model));
-            glBindVertexArray(m.Vao);
-            glDrawElements(GL_TRIANGLES, m.Count, GL_UNSIGNED_INT, nullptr);
-            ++stats.ShadowCasters;
+        gl::CountStateChange();
+        if (merging) {
+            gl::Uniform(gpu->DepthModel, Mat4(1));
+            // The static batches' shadow, when they or the light's box changed: every static
+            // caster in the light's box, whatever the camera sees, so it serves any view.
+            std::uint64_t version = 0;
+            for (const StaticBatch& b : batches.Batches()) version += b.Version;
+            if (version != gpu->StaticShadowVersion || lightViewProjection != gpu->StaticShadowView) {
+                gpu->StaticShadowVersion = version;
+                gpu->StaticShadowView = lightViewProjection;
+                gl::BindFramebuffer(gpu->StaticShadowFbo);
+                glClear(GL_DEPTH_BUFFER_BIT);
+                const Frustum lightBox(lightViewProjection);
+                for (const StaticBatch& b : batches.Batches()) {
+                    if (b.CasterMembers == 0 || !lightBox.Sees(b.CasterBox)) continue;
+                    gl::BindVertexArray(gpuOf(&b).Vao);
+                    gl::DrawTriangles(b.CasterIndices);
+                }
+                ++stats.StaticShadowRedraws;
+            }
+            for (const StaticBatch* b : shadowBatches) stats.ShadowCasters += b->CasterMembers;
+            if (streamShadow > 0) {
+                // Start from the static shadow, then add the moving casters.
+                glBindFramebuffer(GL_READ_FRAMEBUFFER, gpu->StaticShadowFbo);
+                glBindFramebuffer(GL_DRAW_FRAMEBUFFER, gpu->ShadowFbo);
+                glBlitFramebuffer(0, 0, ShadowSize, ShadowSize, 0, 0, ShadowSize, ShadowSize, GL_DEPTH_BUFFER_BIT,
+                                  GL_NEAREST);
+                gl::Forget();
+                gl::CountStateChange();
+                gl::BindFramebuffer(gpu->ShadowFbo);
+                gl::UseProgram(gpu->Depth);
+                gl::Enable(GL_POLYGON_OFFSET_FILL, true);
+                gl::BindVertexArray(gpu->Stream.Vao);
+                gl::DrawTriangles(streamShadow, streamOneSided + streamTwoSided);
+                stats.ShadowCasters += castMoving;
+            } else {
+                shadowMap = gpu->StaticShadowTexture; // nothing moving casts: use it as it is
+            }
+        } else {
+            for (const DrawnMesh& d : meshes) {
+                if (!d.Renderer->CastShadows) continue;
+                const GpuMesh& m = *d.Mesh;
+                gl::Uniform(gpu->DepthModel, d.Model);
+                gl::BindVertexArray(m.Vao);
+                gl::DrawTriangles(m.Count);
+                ++stats.ShadowCasters;
+            }
         }
-        glDisable(GL_POLYGON_OFFSET_FILL);
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        gl::Enable(GL_POLYGON_OFFSET_FILL, false);
+        gl::BindFramebuffer(0);
     }
 
     // The 3D passes draw multisampled where they can; the UI draws after the resolve.
     const bool multisampled = gpu->Msaa.Begin(width, height);
-    glViewport(0, 0, width, height);
+    gl::Forget(); // it binds its own framebuffer
+    gl::Viewport(0, 0, width, height);
     glClearColor(background.R, background.G, background.B, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
     if (camera) {
-        // The sky, behind everything and writing no depth.
-        Vec3 horizon(background.R, background.G, background.B);
-        Vec3 zenith = horizon * Vec3(0.55f, 0.7f, 0.95f);
-        glDepthMask(GL_FALSE);
-        glUseProgram(gpu->Sky);
-        glUniform3fv(glGetUniformLocation(gpu->Sky, "uHorizon"), 1, glm::value_ptr(horizon));
-        glUniform3fv(glGetUniformLocation(gpu->Sky, "uZenith"), 1, glm::value_ptr(zenith));
-        glBindVertexArray(gpu->SkyVao);
-        glDrawArrays(GL_TRIANGLES, 0, 3);
-        glDepthMask(GL_TRUE);
-
         // Opaque meshes.
-        glUseProgram(gpu->Lit);
-        glUniformMatrix4fv(glGetUniformLocation(gpu->Lit, "uViewProjection"), 1, GL_FALSE, glm::value_ptr(viewProjection));
-        glUniformMatrix4fv(glGetUniformLocation(gpu->Lit, "uLightViewProjection"), 1, GL_FALSE,
-                           glm::value_ptr(lightViewProjection));
+        const auto& at = gpu->LitAt;
+        gl::UseProgram(gpu->Lit);
+        gl::Uniform(at.ViewProjection, viewProjection);
+        gl::Uniform(at.LightViewProjection, lightViewProjection);
         Vec3 lightColour = light ? Vec3(light->LightColor.R, light->LightColor.G, light->LightColor.B) * light->Intensity
                                  : Vec3(0);
         Vec3 ambient = light ? Vec3(light->Ambient.R, light->Ambient.G, light->Ambient.B) : Vec3(1);
-        glUniform3fv(glGetUniformLocation(gpu->Lit, "uToLight"), 1, glm::value_ptr(toLight));
-        glUniform3fv(glGetUniformLocation(gpu->Lit, "uLightColor"), 1, glm::value_ptr(lightColour));
-        glUniform3fv(glGetUniformLocation(gpu->Lit, "uAmbient"), 1, glm::value_ptr(ambient));
-        glUniform1i(glGetUniformLocation(gpu->Lit, "uShadows"), shadows ? 1 : 0);
-        glUniform2f(glGetUniformLocation(gpu->Lit, "uShadowTexel"), shadowTexel, shadowTexel);
-        glUniform1f(glGetUniformLocation(gpu->Lit, "uNormalOffset"), normalOffset);
+        gl::Uniform(at.ToLight, toLight);
+        gl::Uniform(at.LightColor, lightColour);
+        gl::Uniform(at.Ambient, ambient);
+        gl::Uniform(at.Shadows, shadows ? 1 : 0);
+        gl::Uniform(at.ShadowTexel, Vec2(shadowTexel));
+        gl::Uniform(at.NormalOffset, normalOffset);
         glActiveTexture(GL_TEXTURE0);
-        glBindTexture(GL_TEXTURE_2D, gpu->ShadowTexture);
-        glUniform1i(glGetUniformLocation(gpu->Lit, "uShadowMap"), 0);
-        GLint model = glGetUniformLocation(gpu->Lit, "uModel");
-        GLint normalMatrix = glGetUniformLocation(gpu->Lit, "uNormalMatrix");
-        GLint colour = glGetUniformLocation(gpu->Lit, "uColor");
-        glEnable(GL_CULL_FACE);
+        gl::BindTexture(shadowMap);
+        gl::Uniform(at.ShadowMap, 0);
+        gl::Enable(GL_CULL_FACE, true);
         glCullFace(GL_BACK);
-        for (const DrawnMesh& d : meshes) {
-            const GpuMesh& m = *d.Mesh;
-            glm::mat3 normal = glm::transpose(glm::inverse(glm::mat3(d.Model)));
-            Color c = d.Renderer->BaseColor;
-            glUniformMatrix4fv(model, 1, GL_FALSE, glm::value_ptr(d.Model));
-            glUniformMatrix3fv(normalMatrix, 1, GL_FALSE, glm::value_ptr(normal));
-            glUniform4f(colour, c.R, c.G, c.B, c.A);
-            // A mirrored node turns its faces inside out; planes are seen from both sides.
-            bool mirrored = glm::determinant(glm::mat3(d.Model)) < 0;
-            glFrontFace(mirrored ? GL_CCW : GL_CW);
-            if (m.TwoSided) glDisable(GL_CULL_FACE);
-            glBindVertexArray(m.Vao);
-            glDrawElements(GL_TRIANGLES, m.Count, GL_UNSIGNED_INT, nullptr);
-            if (m.TwoSided) glEnable(GL_CULL_FACE);
-            ++stats.Meshes;
+        gl::CountStateChange();
+        if (merging) {
+            // Baked triangles are in world space and carry their colours.
+            gl::Uniform(at.Model, Mat4(1));
+            gl::Uniform(at.NormalMatrix, glm::mat3(1));
+            gl::Uniform(at.Color, Vec4(1));
+            if (streamOneSided + streamTwoSided > 0) {
+                gl::BindVertexArray(gpu->Stream.Vao);
+                gl::DrawTriangles(streamOneSided);
+                gl::Enable(GL_CULL_FACE, false);
+                gl::DrawTriangles(streamTwoSided, streamOneSided);
+                gl::Enable(GL_CULL_FACE, true);
+            }
+            stats.Meshes += litMoving;
+            // Two sweeps, near to far: the casters (houses, trees, the school), then what casts
+            // no shadow (the ground, flat markings), mostly hidden behind the first and so
+            // rejected by the depth test before it is shaded.
+            for (int sweep = 0; sweep < 2; ++sweep) {
+                for (const StaticBatch* b : litBatches) {
+                    const int first = sweep == 0 ? 0 : b->CasterIndices;
+                    const int count = sweep == 0 ? b->CasterIndices : static_cast<int>(b->Indices.size()) - b->CasterIndices;
+                    if (count <= 0) continue;
+                    gl::Enable(GL_CULL_FACE, !b->TwoSided);
+                    gl::BindVertexArray(gpuOf(b).Vao);
+                    gl::DrawTriangles(count, first);
+                }
+            }
+            for (const StaticBatch* b : litBatches) stats.Meshes += b->Members;
+        } else {
+            for (const DrawnMesh& d : meshes) {
+                const GpuMesh& m = *d.Mesh;
+                glm::mat3 normal = glm::transpose(glm::inverse(glm::mat3(d.Model)));
+                Color c = d.Renderer->BaseColor;
+                gl::Uniform(at.Model, d.Model);
+                gl::Uniform(at.NormalMatrix, normal);
+                gl::Uniform(at.Color, Vec4(c.R, c.G, c.B, c.A));
+                // A mirrored node turns its faces inside out; planes are seen from both sides.
+                bool mirrored = glm::determinant(glm::mat3(d.Model)) < 0;
+                gl::FrontFace(mirrored ? GL_CCW : GL_CW);
+                gl::Enable(GL_CULL_FACE, !m.TwoSided);
+                gl::BindVertexArray(m.Vao);
+                gl::DrawTriangles(m.Count);
+                ++stats.Meshes;
+            }
         }
-        glDisable(GL_CULL_FACE);
-        glFrontFace(GL_CW);
+        gl::Enable(GL_CULL_FACE, false);
+        gl::FrontFace(GL_CW);
+
+        // The sky, behind everything and writing no depth: drawn after the opaque meshes at
+        // the far plane, it shades only the pixels they left empty.
+        Vec3 horizon(background.R, background.G, background.B);
+        Vec3 zenith = horizon * Vec3(0.55f, 0.7f, 0.95f);
+        gl::DepthMask(false);
+        gl::UseProgram(gpu->Sky);
+        gl::Uniform(gpu->SkyHorizon, horizon);
+        gl::Uniform(gpu->SkyZenith, zenith);
+        gl::BindVertexArray(gpu->SkyVao);
+        gl::DrawArrays(3);
+        gl::DepthMask(true);
 
         // Particles: blended billboards that do not write depth.
         std::vector<ParticleVertexData>& v = gpu->ParticleVertices;
@@ -514,36 +756,41 @@ void Renderer::Render(World& world, int width, int height, UiViewport uiViewport
                 float half = p.Size * 0.5f;
                 float fade = p.Lifetime > 0 ? std::clamp(1.0f - p.Age / p.Lifetime, 0.0f, 1.0f) : 1.0f;
                 Vec4 c(p.Tint.R, p.Tint.G, p.Tint.B, p.Tint.A * std::min(1.0f, fade * 3));
-                auto at = [&](float x, float y) {
+                auto corner = [&](float x, float y) {
                     v.push_back({p.Position + (cameraRight * x + cameraUp * y) * half, {x, y}, c});
                 };
-                at(-1, -1), at(1, -1), at(1, 1), at(-1, -1), at(1, 1), at(-1, 1);
+                corner(-1, -1), corner(1, -1), corner(1, 1), corner(-1, -1), corner(1, 1), corner(-1, 1);
                 ++stats.Particles;
             }
         }
         if (!v.empty()) {
-            glEnable(GL_BLEND);
+            gl::Enable(GL_BLEND, true);
             glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-            glDepthMask(GL_FALSE);
-            glUseProgram(gpu->Particles);
-            glUniformMatrix4fv(glGetUniformLocation(gpu->Particles, "uViewProjection"), 1, GL_FALSE,
-                               glm::value_ptr(viewProjection));
-            glBindVertexArray(gpu->ParticleVao);
+            gl::CountStateChange();
+            gl::DepthMask(false);
+            gl::UseProgram(gpu->Particles);
+            gl::Uniform(gpu->ParticleViewProjection, viewProjection);
+            gl::BindVertexArray(gpu->ParticleVao);
             glBindBuffer(GL_ARRAY_BUFFER, gpu->ParticleVbo);
             glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(v.size() * sizeof(ParticleVertexData)), v.data(),
                          GL_STREAM_DRAW);
-            glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(v.size()));
-            glDepthMask(GL_TRUE);
+            gl::DrawArrays(static_cast<GLsizei>(v.size()));
+            gl::DepthMask(true);
         }
 
         if (ui) ui->DrawWorldSpace(world, viewProjection, stats);
+        gl::Forget();
     }
-    if (multisampled) gpu->Msaa.Resolve();
+    if (multisampled) {
+        gpu->Msaa.Resolve();
+        gl::Forget();
+    }
 
     if (ui) {
-        glViewport(uiViewport.X, uiViewport.Y, uiViewport.Width, uiViewport.Height);
+        gl::Viewport(uiViewport.X, uiViewport.Y, uiViewport.Width, uiViewport.Height);
         ui->DrawScreenSpace(world, uiViewport, stats);
-        glViewport(0, 0, width, height);
+        gl::Forget();
+        gl::Viewport(0, 0, width, height);
     }
     glBindVertexArray(0);
     glDisable(GL_BLEND);

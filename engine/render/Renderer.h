@@ -17,12 +17,21 @@ namespace engine {
 class TrueTypeFont;
 class UiPass;
 
+// What one frame drew. Meshes counts the mesh renderers drawn in the lit pass, ShadowCasters
+// those whose shadow can fall into the view (merged ones included; the kept static shadow
+// holds them without drawing them again); the GL figures count the calls that reached GL.
 struct RenderStats {
     int Meshes = 0;
     int ShadowCasters = 0;
+    int MergedMeshes = 0;        // mesh renderers in static batches
+    int StaticShadowRedraws = 0; // 1 when the static batches' shadow was drawn again
     int Particles = 0;
     int UiElements = 0;
     int Glyphs = 0;
+    int DrawCalls = 0;
+    long long Triangles = 0;
+    int StateChanges = 0;   // program, buffer, texture, framebuffer, viewport and switch changes
+    int UniformUploads = 0;
 };
 
 // The part of the framebuffer the screen-space canvases draw into, in pixels from its
@@ -55,10 +64,17 @@ public:
 
     const RenderStats& Stats() const { return stats; }
 
+    // On (the default): meshes that stand still are merged into static batches and whatever
+    // lies outside the view is culled (docs/render.md). Off: every mesh is drawn on its own,
+    // in both passes, as a reference for tests and benchmarks.
+    void SetMergeStatic(bool on) { mergeStatic = on; }
+    bool MergeStatic() const { return mergeStatic; }
+
     struct Gpu;
 
 private:
     bool ready = false;
+    bool mergeStatic = true;
     std::unique_ptr<Gpu> gpu;
     std::unique_ptr<UiPass> ui;
     std::shared_ptr<TrueTypeFont> defaultFont;

@@ -15,6 +15,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Node.h"
 #include "engine/render/Gl.h"
+#include "engine/render/GlState.h"
 #include "engine/render/GlyphAtlas.h"
 #include "engine/render/UiPass.h"
 #include "engine/ui/Canvas.h"
@@ -85,6 +86,8 @@ public:
         program = gl::BuildProgram("UI", UiVertex, UiFragment);
         if (!program) return false;
         coverageLocation = glGetUniformLocation(program, "uCoverage");
+        matrixAt = glGetUniformLocation(program, "uMatrix");
+        textureAt = glGetUniformLocation(program, "uTexture");
         glGenTextures(1, &white);
         glBindTexture(GL_TEXTURE_2D, white);
         const unsigned char pixel[4] = {255, 255, 255, 255};
@@ -112,20 +115,20 @@ public:
 
     void DrawWorldSpace(World& world, const Mat4& viewProjection, RenderStats& stats) override {
         atlas.BeginFrame();
-        glEnable(GL_DEPTH_TEST);
-        glDepthMask(GL_FALSE);
+        gl::Enable(GL_DEPTH_TEST, true);
+        gl::DepthMask(false);
         Draw(world, false, viewProjection, stats);
-        glDepthMask(GL_TRUE);
+        gl::DepthMask(true);
     }
 
     void DrawScreenSpace(World& world, UiViewport viewport, RenderStats& stats) override {
         atlas.BeginFrame();
         ForgetDeadSprites();
-        glDisable(GL_DEPTH_TEST);
+        gl::Enable(GL_DEPTH_TEST, false);
         Mat4 screen = glm::ortho(0.0f, static_cast<float>(viewport.Width), 0.0f, static_cast<float>(viewport.Height), -10000.0f,
                                  10000.0f);
         Draw(world, true, screen, stats);
-        glEnable(GL_DEPTH_TEST);
+        gl::Enable(GL_DEPTH_TEST, true);
     }
 
 private:
@@ -133,15 +136,16 @@ private:
         UISystem* ui = world.FindService<UISystem>();
         if (!ui) return;
         std::vector<DrawItem> items = ui->DrawOrder();
-        glEnable(GL_BLEND);
+        gl::Enable(GL_BLEND, true);
         glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-        glUseProgram(program);
-        glUniformMatrix4fv(glGetUniformLocation(program, "uMatrix"), 1, GL_FALSE, glm::value_ptr(matrix));
-        glUniform1i(glGetUniformLocation(program, "uTexture"), 0);
-        glUniform1i(coverageLocation, 0);
+        gl::CountStateChange();
+        gl::UseProgram(program);
+        gl::Uniform(matrixAt, matrix);
+        gl::Uniform(textureAt, 0);
+        gl::Uniform(coverageLocation, 0);
         coverageSet = false;
         glActiveTexture(GL_TEXTURE0);
-        glBindVertexArray(vao);
+        gl::BindVertexArray(vao);
         glBindBuffer(GL_ARRAY_BUFFER, vbo);
         for (const DrawItem& item : items) {
             if (!item.Element || !item.Layer || item.Layer->IsScreenSpace() != screenSpace) continue;
@@ -158,7 +162,7 @@ private:
             }
         }
         Flush();
-        glDisable(GL_BLEND);
+        gl::Enable(GL_BLEND, false);
     }
 
     void Use(GLuint texture) {
@@ -169,15 +173,17 @@ private:
 
     void Flush() {
         if (!vertices.empty()) {
+            // Uploads bind textures on their own (sprites, the glyph atlas): bind every time.
             glBindTexture(GL_TEXTURE_2D, bound);
             const bool coverage = atlas.Owns(bound);
             if (coverage != coverageSet) {
-                glUniform1i(coverageLocation, coverage ? 1 : 0);
+                gl::Uniform(coverageLocation, coverage ? 1 : 0);
                 coverageSet = coverage;
             }
+            gl::CountStateChange();
             glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(UiVertexData)), vertices.data(),
                          GL_STREAM_DRAW);
-            glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(vertices.size()));
+            gl::DrawArrays(static_cast<GLsizei>(vertices.size()));
             vertices.clear();
         }
     }
@@ -291,7 +297,7 @@ private:
     }
 
     GLuint program = 0, white = 0, vao = 0, vbo = 0, bound = 0;
-    GLint coverageLocation = -1;
+    GLint coverageLocation = -1, matrixAt = -1, textureAt = -1;
     bool coverageSet = false;
     GlyphAtlas atlas;
     std::vector<UiVertexData> vertices;

@@ -199,3 +199,67 @@ TEST(AnimatorController, PrepareNamesEveryBadReference) {
 }
 
 } // namespace
+
+namespace {
+
+// Parameters by index: the per-frame form of SetBool and GetBool.
+TEST_F(StateMachineTest, ParametersByIndexActLikeTheirNames) {
+    Animator& a = *rig.animator;
+    const int idle = a.ParameterIndex("Idle");
+    const int run = a.ParameterIndex("run");
+    const int aboard = a.ParameterIndex("aboard");
+    EXPECT_EQ(idle, controller->FindParameter("Idle"));
+    EXPECT_EQ(run, controller->FindParameter("run"));
+    EXPECT_NE(run, aboard);
+    EXPECT_TRUE(a.GetBool(idle));
+    EXPECT_FALSE(a.GetBool(run));
+    a.SetBool(run, true);
+    EXPECT_TRUE(a.GetBool("run")) << "the index and the name reach the same parameter";
+    rig.Steps(1);
+    EXPECT_EQ(Current(), "Run");
+    a.SetBool("run", false);
+    EXPECT_FALSE(a.GetBool(run));
+    rig.Steps(1);
+    EXPECT_EQ(Current(), "Idle");
+}
+
+TEST_F(StateMachineTest, SettingTheHeldValueChangesNothing) {
+    Animator& a = *rig.animator;
+    const int run = a.ParameterIndex("run");
+    a.SetBool(run, true);
+    rig.Steps(2);
+    ASSERT_EQ(Current(), "Run");
+    const float time = a.NormalizedTime(0);
+    // The way the game's idle switch sets its parameters every frame: to what they hold.
+    for (int i = 0; i < 3; ++i) {
+        a.SetBool(run, true);
+        a.SetBool("run", true);
+    }
+    rig.Steps(1);
+    EXPECT_EQ(Current(), "Run");
+    EXPECT_FLOAT_EQ(a.NormalizedTime(0), time + 0.25f) << "the state was neither left nor restarted";
+}
+
+TEST_F(StateMachineTest, MissingAndStaleIndicesDoNothing) {
+    Animator& a = *rig.animator;
+    LogCapture capture;
+    EXPECT_EQ(a.ParameterIndex("jump"), -1);
+    EXPECT_EQ(a.ParameterIndex("jump"), -1);
+    EXPECT_EQ(capture.Lines().size(), 1u) << "a missing parameter is reported once";
+    EXPECT_TRUE(capture.Contains("no parameter \"jump\""));
+    for (int bad : {-1, 3, 99}) {
+        a.SetBool(bad, true);
+        EXPECT_FALSE(a.GetBool(bad)) << bad;
+    }
+    EXPECT_TRUE(a.GetBool("Idle"));
+    EXPECT_FALSE(a.GetBool("run"));
+    EXPECT_FALSE(a.GetBool("aboard"));
+    // Another controller with fewer parameters: an old index past its end is ignored.
+    const int aboard = a.ParameterIndex("aboard");
+    a.SetController(OneLayer({Clip("Idle", 1)}, {State("Idle", "Idle", true, 1, {})}, {{"Idle", true}}));
+    a.SetBool(aboard, true);
+    EXPECT_FALSE(a.GetBool(aboard));
+    EXPECT_TRUE(a.GetBool(0));
+}
+
+} // namespace

@@ -2,6 +2,7 @@
 // drives the bus, and the Chinese start screen differs from the English one only where text is.
 // These wait for the game's scene in the build's content and skip until it is there.
 
+#include <cstdio>
 #include <set>
 
 #include "tests/render/GameRun.h"
@@ -79,6 +80,65 @@ TEST(Game, ASwipeDrivesTheBus) {
     ASSERT_GT(n2, 30);
     EXPECT_LT(glm::length(still - waiting), 3) << "without a swipe the bus waits";
     EXPECT_GT(glm::length(driven - waiting), 20) << "the bus did not move on screen";
+}
+
+} // namespace
+
+namespace {
+
+// The figures of a `--stats` summary line: draws, triangles, state changes, uniform uploads.
+struct Summary {
+    double Draws = -1, Triangles = -1, States = -1, Uniforms = -1;
+};
+Summary ReadSummary(const std::string& output) {
+    Summary s;
+    size_t at = output.find("render stats summary:");
+    if (at == std::string::npos) return s;
+    std::sscanf(output.c_str() + output.find("draws", at), "draws %lf", &s.Draws);
+    std::sscanf(output.c_str() + output.find("triangles", at), "triangles %lf", &s.Triangles);
+    std::sscanf(output.c_str() + output.find("state changes", at), "state changes %lf", &s.States);
+    std::sscanf(output.c_str() + output.find("uniform uploads", at), "uniform uploads %lf", &s.Uniforms);
+    return s;
+}
+
+// Level 1 while the bus drives: merged, it stays within 60 draw calls a frame and draws the
+// picture the plain path draws (compared by its pixels, both made now, none stored).
+TEST(Game, LevelOneDrawsInFewCallsAndLooksAsUnmerged) {
+    REQUIRE_GAME();
+    fs::path dir = TempDir("game-stats");
+    const std::string drive = "150 swipe Up\n";
+    std::ofstream(dir / "drive.txt") << drive;
+    auto run = [&](const std::string& name, const std::string& flags) {
+        return RunGame("--quiet --dt 0.0166667 --frames 170 --size 270x480 --data " + (dir / (name + "-data")).string() +
+                       " --script " + (dir / "drive.txt").string() + " --screenshot " + (dir / (name + ".png")).string() +
+                       " --stats 10 " + flags);
+    };
+    GameRun merged = run("merged", "");
+    GameRun plain = run("plain", "--no-merge");
+    ASSERT_EQ(merged.Code, 0);
+    ASSERT_EQ(plain.Code, 0);
+    EXPECT_NE(merged.Output.find("render stats frames 161-170:"), std::string::npos) << merged.Output;
+    Summary m = ReadSummary(merged.Output), p = ReadSummary(plain.Output);
+    ASSERT_GT(m.Draws, 0) << merged.Output;
+    EXPECT_LE(m.Draws, 60);
+    EXPECT_GT(p.Draws, 5 * m.Draws) << "the plain path draws every mesh twice";
+    EXPECT_LT(m.Uniforms * 10, p.Uniforms);
+    EXPECT_LT(m.States * 3, p.States);
+    EXPECT_LT(m.Triangles, p.Triangles) << "the kept static shadow is not drawn every frame";
+    engine::ImageData a = ReadPng(dir / "merged.png"), b = ReadPng(dir / "plain.png");
+    ASSERT_TRUE(a);
+    ASSERT_TRUE(b);
+    EXPECT_LT(Differing(a, b), a.Width * a.Height / 100);
+    EXPECT_GT(Bus(a).second, 30);
+    EXPECT_NEAR(Bus(a).first.x, Bus(b).first.x, 2);
+    EXPECT_NEAR(Bus(a).first.y, Bus(b).first.y, 2);
+}
+
+TEST(Game, AStatsCountMustBePositive) {
+    REQUIRE_DISPLAY();
+    GameRun r = RunGame("--stats=0 --frames 1");
+    EXPECT_EQ(r.Code, 2);
+    EXPECT_NE(r.Output.find("--stats: the count of frames must be 1 or more, not 0"), std::string::npos) << r.Output;
 }
 
 } // namespace

@@ -33,6 +33,7 @@
 #include "engine/core/Random.h"
 #include "engine/fx/FxTypes.h"
 #include "engine/host/desktop/WindowInput.h"
+#include "engine/render/StatsTally.h"
 #include "engine/host/headless/EventLog.h"
 #include "engine/host/headless/HeadlessHost.h"
 #include "engine/host/headless/InputScript.h"
@@ -104,6 +105,8 @@ std::string DesktopUsage() {
            "  --size WxH       the window size (default 540x960, portrait)\n"
            "  --fullscreen     start in full screen (F11 toggles it)\n"
            "  --dt S           step S seconds every frame instead of the real frame time\n"
+           "  --stats [N]      print the renderer's counters per frame every N frames (default 60) and at exit\n"
+           "  --no-merge       draw every mesh on its own, unmerged and unculled (to compare)\n"
            "  --scene PATH     the scene's resource path (default Scenes/Main, else Scenes/Demo)\n"
            "  --content DIR    the content folder\n"
            "  --data DIR       the folder for saves\n"
@@ -152,6 +155,25 @@ std::optional<DesktopOptions> ParseDesktopOptions(const std::vector<std::string>
             }
         } else if (flag == "--fullscreen") {
             d.Fullscreen = true;
+        } else if (flag == "--no-merge") {
+            d.MergeStatic = false;
+        } else if (flag == "--stats") {
+            d.StatsEvery = 60;
+            // An optional count: the next argument when it is a number.
+            std::string count = hasInline ? value : (i + 1 < arguments.size() ? arguments[i + 1] : "");
+            int every = 0;
+            auto [end, fault] = std::from_chars(count.data(), count.data() + count.size(), every);
+            if (!count.empty() && fault == std::errc() && end == count.data() + count.size()) {
+                if (every <= 0) {
+                    error = "--stats: the count of frames must be 1 or more, not " + count;
+                    return std::nullopt;
+                }
+                d.StatsEvery = every;
+                if (!hasInline) ++i;
+            } else if (hasInline) {
+                error = "--stats: expected a count of frames, not \"" + count + "\"";
+                return std::nullopt;
+            }
         } else if (flag == "--draw-last") {
             d.DrawLastOnly = true;
         } else {
@@ -289,6 +311,7 @@ int DesktopHost::Run() {
     glfwSwapBuffers(window->Handle);
     if (std::getenv("SCHOOLRUN_FIRST_FRAME")) ReportFrame("first-frame");
     if (!window->Draw.Initialise()) return Fail(1, "the renderer could not start");
+    window->Draw.SetMergeStatic(options.MergeStatic);
     if (options.Fullscreen) window->ToggleFullscreen();
 
     Application::SetRunInBackground(true);
@@ -347,6 +370,7 @@ int DesktopHost::Run() {
     const bool reportFrames = std::getenv("SCHOOLRUN_FIRST_FRAME") != nullptr;
     bool townShown = false;
     size_t next = 0;
+    StatsTally stretch, whole; // --stats: the frames since the last line, and the whole run
     std::string reason = "quit";
     double last = glfwGetTime();
     while (true) {
@@ -378,7 +402,19 @@ int DesktopHost::Run() {
         last = now;
         world->Step(dt);
         bool lastFrame = (o.Frames && frame >= *o.Frames) || world->QuitRequested();
-        if (!options.DrawLastOnly || lastFrame) window->Draw.Render(*world, fw, fh, window->Input->UiRect());
+        if (!options.DrawLastOnly || lastFrame) {
+            window->Draw.Render(*world, fw, fh, window->Input->UiRect());
+            if (options.StatsEvery > 0) {
+                stretch.Add(window->Draw.Stats());
+                whole.Add(window->Draw.Stats());
+                if (stretch.Frames() >= options.StatsEvery) {
+                    std::fprintf(stderr, "render stats frames %llu-%llu: %s\n",
+                                 static_cast<unsigned long long>(frame + 1 - static_cast<std::uint64_t>(stretch.Frames())),
+                                 static_cast<unsigned long long>(frame), stretch.Line().c_str());
+                    stretch.Clear();
+                }
+            }
+        }
         if (lastFrame && !options.Screenshot.empty()) WritePng(window->Draw.ReadPixels(fw, fh), options.Screenshot);
         if (lastFrame && !options.UiReport.empty()) WriteUiReport(*world, fh, options.UiReport);
         glfwSwapBuffers(window->Handle);
@@ -389,6 +425,9 @@ int DesktopHost::Run() {
             ReportFrame("first-town-frame");
         }
         if (world->QuitRequested()) break;
+    }
+    if (options.StatsEvery > 0) {
+        std::fprintf(stderr, "render stats summary: %d frames: %s\n", whole.Frames(), whole.Line().c_str());
     }
     world->SendApplicationQuit();
     Json end{{"frames", frame}, {"reason", reason}};

@@ -23,6 +23,8 @@ struct DesktopOptions {
     int Height = 960;
     bool FixedStep = false; // --dt given: step Base.Dt every frame instead of the real delta
     bool Fullscreen = false;
+    int StatsEvery = 0;        // --stats [N]: the renderer's counters every N frames and at exit
+    bool MergeStatic = true;   // --no-merge: every mesh drawn on its own (for comparisons)
     bool DrawLastOnly = false; // --draw-last: step every frame, draw only the last
 };
 
