@@ -1,22 +1,39 @@
 // The schoolrun program for the browser: the game's types, the game's state changes reported
-// to the page, and the loop handed to the web host (which registers the engine's own types).
+// to the page, the M key's sound switch, and the loop handed to the web host (which registers
+// the engine's own types).
 
 #include <string>
 #include <vector>
 
 #include "app/Registration.h"
+#include "data/GameData.h"
+#include "frame/MessageCenter.h"
 #include "engine/host/web/WebHost.h"
 #include "game/GameObservers.h"
 
 namespace {
 
 void WireGame(engine::WebHost& host) {
-    host.BeforeScene([] { RegisterSchoolRunTypes(); });
+    // The save read before the scene, so that M flips the stored switch even in a scene whose
+    // boot does not read it (the game's boot reads the same document again), as on a desktop.
+    host.BeforeScene([] {
+        RegisterSchoolRunTypes();
+        Frame::GameData::Instance().ReadJson();
+    });
+    host.OnToggleSound([] {
+        Frame::GameData& data = Frame::GameData::Instance();
+        data.JsonData().PlayerData.sound = !data.JsonData().PlayerData.sound;
+        data.SaveJson();
+    });
     engine::WebHost* target = &host;
     GameObservers::StateChanged = [target](GameState from, GameState to) {
         target->Event("state", engine::Json{{"state", ToString(to)}, {"from", ToString(from)}});
     };
     GameObservers::LevelLoading = [target](const std::string& path) { target->Event("level", engine::Json{{"path", path}}); };
+    // The game's messages ("LevelComplete", ...), as the headless event log writes them.
+    Frame::MessageCenter::DeliveryObserver = [target](const Frame::s_message& m) {
+        target->Event("message", engine::Json{{"type", m.m_type}});
+    };
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include <GLES3/gl3.h>
 #include <GLFW/glfw3.h>
 #include <emscripten.h>
+#include <emscripten/html5.h>
 
 #include <algorithm>
 #include <cmath>
@@ -47,6 +48,11 @@ WebHost* running = nullptr;
 // Longer frames (a background tab coming back) count as this much game time.
 constexpr double MaximumFrameSeconds = 0.1;
 
+EM_BOOL OnVisibility(int, const EmscriptenVisibilityChangeEvent*, void* host) {
+    // At once: a hidden page may get no more frames to notice it in.
+    static_cast<WebHost*>(host)->FollowPage();
+    return EM_FALSE;
+}
 
 } // namespace
 
@@ -107,6 +113,11 @@ void WebHost::Event(std::string_view name, const Json& fields) {
     web::PostEvent(line.dump(-1, ' ', false, Json::error_handler_t::replace));
 }
 
+void WebHost::OnToggleSound(std::function<void()> toggle) {
+    toggleSound = std::move(toggle);
+    if (backend && backend->Input) backend->Input->OnSoundKey(toggleSound);
+}
+
 void WebHost::OnSceneLoaded(std::function<void(World&)> hook) { sceneHooks.push_back(std::move(hook)); }
 void WebHost::BeforeScene(std::function<void()> hook) { beforeScene.push_back(std::move(hook)); }
 
@@ -144,6 +155,7 @@ void WebHost::Run() {
     if (!stopped) Event("graphics", Json{{"renderer", "WebGL 2"}});
     UseOpenALBackend();
     web::UnlockAudioOnGesture();
+    emscripten_set_visibilitychange_callback(this, EM_FALSE, OnVisibility);
     lastTime = emscripten_get_now();
     emscripten_set_main_loop_arg(&WebHost::FrameThunk, this, 0, 1);
     __builtin_unreachable();
@@ -191,6 +203,7 @@ bool WebHost::Begin() {
         return false;
     }
     backend->Input = std::make_unique<WebInput>(*backend->Layout, world->GetService<InputSystem>());
+    backend->Input->OnSoundKey(toggleSound);
     Resize();
     for (auto& hook : sceneHooks) hook(*world);
     return true;
@@ -211,6 +224,30 @@ void WebHost::Resize() {
     if (backend->Layout) backend->Layout->Layout(pixels, {std::max(css.x, 1.0f), std::max(css.y, 1.0f)});
     // Taken every frame: the page may move the canvas without resizing it.
     if (backend->Input) backend->Input->SetCanvasOrigin(web::CanvasOrigin());
+    // The unsafe edges in drawing-buffer pixels, for the UI to keep clear of.
+    const SafeAreaInsets edges = web::CanvasSafeArea();
+    const float scale = static_cast<float>(width) / std::max(css.x, 1.0f);
+    const auto px = [scale](float v) { return std::round(v * scale); };
+    const SafeAreaInsets insets{px(edges.Top), px(edges.Right), px(edges.Bottom), px(edges.Left)};
+    if (!(insets == Application::SafeArea())) {
+        Application::SetSafeArea(insets);
+        if (world) Event("safeArea", Json{{"top", insets.Top}, {"right", insets.Right}, {"bottom", insets.Bottom}, {"left", insets.Left}});
+    }
+}
+
+void WebHost::FollowPage() {
+    const web::PageAway away = web::Away();
+    const bool wait = away != web::PageAway::None;
+    if (wait == paused || stopped) return;
+    paused = wait;
+    web::HoldAudio(paused);
+    if (paused) {
+        Event("pause", Json{{"why", away == web::PageAway::Hidden ? "hidden" : "turned"}});
+    } else {
+        // The time away is not game time.
+        lastTime = emscripten_get_now();
+        Event("resume");
+    }
 }
 
 void WebHost::Frame() {
@@ -232,6 +269,8 @@ void WebHost::Frame() {
         lastTime = emscripten_get_now();
     }
     Resize();
+    FollowPage();
+    if (paused) return;
     const double now = emscripten_get_now();
     const double seconds = std::clamp((now - lastTime) / 1000.0, 0.0, MaximumFrameSeconds);
     lastTime = now;
@@ -260,6 +299,15 @@ std::optional<Vec2> WebHost::PagePointOf(const std::string& path) const {
     (void)path;
     return std::nullopt;
 #endif
+}
+
+std::optional<Vec3> WebHost::PositionOf(const std::string& path) const {
+    if (!world) return std::nullopt;
+    const std::string first = path.substr(0, path.find('/'));
+    Node* node = world->FindNode(first);
+    if (node && first.size() < path.size()) node = node->Find(path.substr(first.size() + 1));
+    if (!node) return std::nullopt;
+    return node->Position();
 }
 
 void WebHost::Stop(const std::string& reason, const std::string& message) {
