@@ -47,13 +47,13 @@ const waitState = (page, state, timeout) => waitEvent(page, "state", "state", st
 const canvasBox = (page) => page.locator("#canvas").boundingBox();
 
 // A real touch swipe through the browser's input pipeline (CDP), from the canvas's centre.
-async function touchSwipe(context, page, dx, dy) {
+async function touchSwipe(context, page, dx, dy, moves = 6) {
   const box = await canvasBox(page);
   const cdp = await context.newCDPSession(page);
   const x = box.x + box.width / 2, y = box.y + box.height * 0.6;
   const touch = (type, t) => cdp.send("Input.dispatchTouchEvent", { type, touchPoints: t === null ? [] : [{ x: x + dx * t, y: y + dy * t, id: 1 }] });
   await touch("touchStart", 0);
-  for (let i = 1; i <= 6; i++) await touch("touchMove", i / 6);
+  for (let i = 1; i <= moves; i++) await touch("touchMove", i / moves);
   await touch("touchEnd", null);
   await cdp.detach();
 }
@@ -173,7 +173,7 @@ describe("the web app", () => {
     // The next build: the same files with a changed page, under another id.
     const next = join(scratch, "next");
     await cp(site, next, { recursive: true });
-    await writeFile(join(next, "index.html"), (await readFile(join(site, "index.html"), "utf8")) + "<!-- the next build -->\n");
+    await writeFile(join(next, "index.html"), (await readFile(join(site, "index.html"), "utf8")).replace("<title>", "<!-- the next build --><title>"));
     const worker = await readFile(join(site, "sw.js"), "utf8");
     const build = /const BUILD = "([0-9a-f]{16})"/.exec(worker)[1];
     const nextBuild = [...build].reverse().join("");
@@ -330,7 +330,7 @@ describe("the web app", () => {
   test("a touch-swiped run of level 1 reaches LevelComplete", async () => {
     // Scale 1: software WebGL keeps up, so the bus moves little in a frame.
     const context = await phone(browser, Phone, 1);
-    const { page, errors } = await openGame(context, server.url + "/?seed=3");
+    const { page, errors } = await openGame(context, server.url + "/");
     await waitState(page, "Game");
     // The solver's plan for level 1 (the autopilot's "plan" line): each swipe when the bus is
     // in the road piece where it turns.
@@ -338,12 +338,17 @@ describe("the web app", () => {
       ["Left", "Road_03_07"], ["Down", "Road_03_01"], ["Up", "Road_05_01"], ["Right", "Road_01_01"]];
     // The first swipe through the browser's own touch input; the turns from a frame callback in
     // the page, as touch events on the canvas, so they come in the frame the bus is there.
-    await touchSwipe(context, page, 0, -250);
-    await waitState(page, "Run", 15000);
-    const done = page.evaluate((steps) => new Promise((finish) => {
+    // The driver watches from before the first swipe: the bus is at its first turn in half a second.
+    await page.evaluate((steps) => {
+      // The game hears one finger: the driver's turns wait until the first swipe's is up.
+      let fingerDown = false;
+      window.addEventListener("touchstart", (e) => e.isTrusted && (fingerDown = true), true);
+      for (const t of ["touchend", "touchcancel"]) window.addEventListener(t, (e) => e.isTrusted && (fingerDown = false), true);
+      const finish = (result) => (window.runResult = result);
       const canvas = document.getElementById("canvas");
       const where = (name) => Module.ccall("schoolrun_node_position", "string", ["string"], [name]).split(",").map(Number);
       const swipe = (way) => {
+        log.push(`swipe ${way} at ${where("SchoolBus").map((v) => v.toFixed(2))}`);
         const box = canvas.getBoundingClientRect();
         const [dx, dy] = { Up: [0, -1], Down: [0, 1], Left: [-1, 0], Right: [1, 0] }[way];
         const x = box.left + box.width / 2, y = box.top + box.height / 2, reach = box.width * 0.35;
@@ -361,10 +366,11 @@ describe("the web app", () => {
       // the bus (a stopped bus spends none of the budget): then the same swipe again.
       const heading = { Up: [0, 1], Down: [0, -1], Left: [-1, 0], Right: [1, 0] };
       let step = 0, inPiece = 0, last = null, swipedAt = null, checking = 0, tries = 0;
-      const log = [];
+      const log = (window.runLog = []);
       const watch = () => {
         if (window.schoolrun.events.some((e) => e.event === "state" && e.state === "End")) return finish({ log, ended: true });
-        if (step < steps.length) {
+        const running = !fingerDown && window.schoolrun.events.some((e) => e.event === "state" && e.state === "Run");
+        if (running && step < steps.length) {
           const [way, piece] = steps[step];
           const bus = where("SchoolBus"), at = where(piece);
           const off = Math.hypot(bus[0] - at[0], bus[2] - at[2]);
@@ -381,6 +387,7 @@ describe("the web app", () => {
               return finish({ log: [...log, `${way} at ${piece} missed (${off.toFixed(2)} off, ${tries} swipes)`], ended: false });
             }
           } else {
+            if (inPiece > 0 && off >= 1) return finish({ log: [...log, `${way} at ${piece}: passed by`], ended: false });
             inPiece = off < 1 ? inPiece + 1 : 0;
             // At the piece's middle, or as close as this frame's step comes, or stopped at its wall.
             if (inPiece >= 2 && (off < 0.35 || off < moved || moved < 1e-4)) {
@@ -391,9 +398,15 @@ describe("the web app", () => {
         requestAnimationFrame(watch);
       };
       requestAnimationFrame(watch);
-    }), plan);
-    const result = await Promise.race([done, page.waitForTimeout(90000).then(() => ({ timeout: true }))]);
-    assert.ok(result.ended, `the run did not end: ${JSON.stringify(result)}`);
+    }, plan);
+    await touchSwipe(context, page, 0, -250, 1);
+    await waitState(page, "Run", 15000);
+    const result = await page
+      .waitForFunction(() => window.runResult, null, { timeout: 90000, polling: 250 })
+      .then((handle) => handle.jsonValue())
+      .catch(() => page.evaluate(() => ({ timeout: true, log: window.runLog })));
+    result.events = (await page.evaluate(() => window.schoolrun.events.filter((e) => e.event !== "log"))).map((e) => `${e.event}:${e.state || e.type || ""}@${e.time.toFixed(2)}`);
+    assert.ok(result.ended, `the run did not end: ${JSON.stringify(result)} ${errors.join("; ")}`);
     await waitEvent(page, "message", "type", "LevelComplete", 20000);
     const states = (await events(page, "state")).map((e) => e.state);
     assert.deepEqual(states, ["Game", "Run", "Arrive", "End"]);
