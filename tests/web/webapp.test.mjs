@@ -327,10 +327,11 @@ describe("the web app", () => {
     await context.close();
   });
 
-  test("a touch-swiped run of level 1 reaches LevelComplete", async () => {
-    // Scale 1: software WebGL keeps up, so the bus moves little in a frame.
+  test("a touch-swiped run of level 1 reaches LevelComplete", async (t) => {
+    // A fixed step of 1/30 s a frame (software WebGL draws a frame in up to 0.1 s): a turn is
+    // open only within 0.3 of the crossing's middle, and the bus must not step past that.
     const context = await phone(browser, Phone, 1);
-    const { page, errors } = await openGame(context, server.url + "/");
+    const { page, errors } = await openGame(context, server.url + "/?dt=0.0333333");
     await waitState(page, "Game");
     // The solver's plan for level 1 (the autopilot's "plan" line): each swipe when the bus is
     // in the road piece where it turns.
@@ -363,9 +364,14 @@ describe("the web app", () => {
         send("touchend", 1);
       };
       // A swipe that comes a frame before the bus has probed its piece is refused and stops
-      // the bus (a stopped bus spends none of the budget): then the same swipe again.
+      // the bus (a stopped bus spends none of the budget): then the same swipe again. In long
+      // software-drawn frames the bus may also stop at a wall short of the crossing's marker,
+      // where no turn is open: then it backs off a little and drives up to the wall again.
       const heading = { Up: [0, 1], Down: [0, -1], Left: [-1, 0], Right: [1, 0] };
+      const opposite = { Up: "Down", Down: "Up", Left: "Right", Right: "Left" };
+      const wayOf = ([dx, dz]) => (Math.abs(dx) > Math.abs(dz) ? (dx > 0 ? "Right" : "Left") : dz > 0 ? "Up" : "Down");
       let step = 0, inPiece = 0, last = null, swipedAt = null, checking = 0, tries = 0;
+      let arrival = "Up", backing = null, nudges = 0;
       const log = (window.runLog = []);
       const watch = () => {
         if (window.schoolrun.events.some((e) => e.event === "state" && e.state === "End")) return finish({ log, ended: true });
@@ -375,16 +381,32 @@ describe("the web app", () => {
           const bus = where("SchoolBus"), at = where(piece);
           const off = Math.hypot(bus[0] - at[0], bus[2] - at[2]);
           const moved = last ? Math.hypot(bus[0] - last[0], bus[2] - last[2]) : 1;
+          if (last && moved > 1e-4 && !backing) arrival = wayOf([bus[0] - last[0], bus[2] - last[2]]);
           last = bus;
-          if (swipedAt) {
+          if (backing) {
+            // Backing off; once clear of the stop, back to the wall, then the turn again.
+            if (backing.phase === "off" && Math.hypot(bus[0] - backing.from[0], bus[2] - backing.from[2]) > 0.3) {
+              swipe(backing.way), (backing.phase = "on"), (checking = 0);
+            } else if (backing.phase === "on" && ++checking >= 3 && moved < 1e-4) {
+              backing = null, swipedAt = null, inPiece = 2, tries = 0;
+            }
+          } else if (swipedAt) {
             const [hx, hz] = heading[way];
             if ((bus[0] - swipedAt[0]) * hx + (bus[2] - swipedAt[2]) * hz > 0.05) {
               log.push(`${way} at ${piece}: ${tries} swipe(s)`);
               step++, swipedAt = null, inPiece = 0, tries = 0;
-            } else if (++checking >= 3 && moved < 1e-4 && tries < 4) {
-              swipe(way), tries++, checking = 0, swipedAt = bus;
-            } else if (off > 1.5 || tries >= 4) {
-              return finish({ log: [...log, `${way} at ${piece} missed (${off.toFixed(2)} off, ${tries} swipes)`], ended: false });
+            } else if (++checking >= 3 && moved < 1e-4) {
+              if (tries < 3) {
+                swipe(way), tries++, checking = 0, swipedAt = bus;
+              } else if (nudges < 4) {
+                log.push(`${way} at ${piece}: stopped ${off.toFixed(2)} off, backing off`);
+                backing = { phase: "off", from: bus, way: arrival }, nudges++;
+                swipe(opposite[arrival]);
+              } else {
+                return finish({ log: [...log, `${way} at ${piece} missed (${off.toFixed(2)} off, ${tries} swipes)`], ended: false });
+              }
+            } else if (off > 1.5) {
+              return finish({ log: [...log, `${way} at ${piece} missed (${off.toFixed(2)} off)`], ended: false });
             }
           } else {
             if (inPiece > 0 && off >= 1) return finish({ log: [...log, `${way} at ${piece}: passed by`], ended: false });
@@ -402,11 +424,12 @@ describe("the web app", () => {
     await touchSwipe(context, page, 0, -250, 1);
     await waitState(page, "Run", 15000);
     const result = await page
-      .waitForFunction(() => window.runResult, null, { timeout: 90000, polling: 250 })
+      .waitForFunction(() => window.runResult, null, { timeout: 150000, polling: 250 })
       .then((handle) => handle.jsonValue())
       .catch(() => page.evaluate(() => ({ timeout: true, log: window.runLog })));
     result.events = (await page.evaluate(() => window.schoolrun.events.filter((e) => e.event !== "log"))).map((e) => `${e.event}:${e.state || e.type || ""}@${e.time.toFixed(2)}`);
     assert.ok(result.ended, `the run did not end: ${JSON.stringify(result)} ${errors.join("; ")}`);
+    t.diagnostic(result.log.filter((line) => !line.startsWith("swipe ")).join("; "));
     await waitEvent(page, "message", "type", "LevelComplete", 20000);
     const states = (await events(page, "state")).map((e) => e.state);
     assert.deepEqual(states, ["Game", "Run", "Arrive", "End"]);

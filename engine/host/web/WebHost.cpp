@@ -86,6 +86,17 @@ WebOptions ParseWebOptions(const std::vector<std::string>& arguments) {
             const unsigned long seed = std::strtoul(text.c_str(), &end, 10);
             if (end == text.c_str() || *end != '\0') Log::Warning("web: --seed wants a number, not \"" + text + "\"");
             else options.Seed = static_cast<std::uint32_t>(seed);
+        } else if (flag == "--dt" && hasValue) {
+            // A fixed step, as the other hosts' --dt: the same motion a frame however slowly the
+            // browser draws (tests in software WebGL).
+            const std::string& text = arguments[++i];
+            char* end = nullptr;
+            const float dt = std::strtof(text.c_str(), &end);
+            if (end == text.c_str() || *end != '\0' || !(dt > 0 && dt <= MaximumFrameSeconds)) {
+                Log::Warning("web: --dt wants seconds above 0 and up to 0.1, not \"" + text + "\"");
+            } else {
+                options.Dt = dt;
+            }
         } else {
             Log::Warning("web: unknown page argument \"" + flag + "\"");
         }
@@ -272,7 +283,7 @@ void WebHost::Frame() {
     FollowPage();
     if (paused) return;
     const double now = emscripten_get_now();
-    const double seconds = std::clamp((now - lastTime) / 1000.0, 0.0, MaximumFrameSeconds);
+    const double seconds = options.Dt > 0 ? options.Dt : std::clamp((now - lastTime) / 1000.0, 0.0, MaximumFrameSeconds);
     lastTime = now;
     world->Step(static_cast<float>(seconds));
     backend->Draw.Render(*world, backend->Width, backend->Height, backend->Layout->UiRect());

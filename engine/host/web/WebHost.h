@@ -25,9 +25,11 @@ struct WebOptions {
     std::string Scene;                // empty: "Scenes/Main" when it exists, else "Scenes/Demo"
     std::string Language;             // empty: the browser's
     std::uint32_t Seed = 0;           // 0: a new seed every visit
+    float Dt = 0;                     // > 0: this much game time every frame, not the real time
 };
 
-// The page's arguments ("--scene S", "--language L", "--seed N"); unknown ones are logged.
+// The page's arguments ("--scene S", "--language L", "--seed N", "--dt S"); unknown ones are
+// logged.
 WebOptions ParseWebOptions(const std::vector<std::string>& arguments);
 
 class WebHost {
