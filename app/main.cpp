@@ -15,6 +15,7 @@
 #include "tools/Autopilot.h"
 #include "tools/Validator.h"
 #include "data/GameData.h"
+#include "ui/SoundSwitch.h"
 #ifdef SCHOOLRUN_DESKTOP
 #include "engine/host/desktop/DesktopHost.h"
 #endif
@@ -62,11 +63,7 @@ int RunGameInWindow(const std::vector<std::string>& arguments) {
     // Read before the scene, so that M flips the stored switch even in a scene whose boot does
     // not read it (the game's boot reads the same document again).
     hooks.BeforeScene = [] { Frame::GameData::Instance().ReadJson(); };
-    hooks.ToggleSound = [] {
-        Frame::GameData& data = Frame::GameData::Instance();
-        data.JsonData().PlayerData.sound = !data.JsonData().PlayerData.sound;
-        data.SaveJson();
-    };
+    hooks.ToggleSound = [] { Frame::SoundSwitch::Toggle(); };
     RegisterSchoolRunTypes();
     return engine::RunDesktop(arguments, hooks);
 }

@@ -275,6 +275,12 @@ std::optional<std::size_t> GameControl::ConfigIndex(std::size_t count) {
     return static_cast<std::size_t>(index);
 }
 
+float GameControl::LevelBudget() {
+    GameConfig* config = Config();
+    const auto at = ConfigIndex(config ? config->LevelDis.size() : 0);
+    return at ? config->LevelDis[*at] : std::numeric_limits<float>::infinity();
+}
+
 void GameControl::CutDownTime(float dis) {
     if (state != GameState::Run) return;
     GameConfig* config = Config();

@@ -73,6 +73,8 @@ public:
     void PickUpStudent(engine::Animator* animator);
     // One driving step's distance against the level's budget.
     void CutDownTime(float dis);
+    // The distance budget of the level being played; infinite when the configuration has none.
+    float LevelBudget();
     // The bus reached the school: true for a win, false when a student was left waiting.
     bool Success();
     // Every waiting student turns angry.

@@ -124,7 +124,7 @@ void Autopilot::Report(engine::World& world, engine::Json& end) {
                          {"press", button && button->Interactable},
                          {"count", text("Game/PersonNum")},
                          {"caption", text("Level")},
-                         {"title", text("Main/Title")}};
+                         {"title", text("Main/Start/Title")}};
     }
     end["report"] = report;
 }

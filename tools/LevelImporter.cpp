@@ -241,25 +241,48 @@ J UiNode(const std::string& name, J components, J children = nullptr) {
     return n;
 }
 
-J Rect(J size) { return J{{"type", "RectTransform"}, {"sizeDelta", std::move(size)}}; }
-
-J Clock(const TownMap& map) {
-    engine::Vec3 top = map.Centre(map.Width() / 2, 0);
+// The level clock: a dial in the HUD's top bar, on a screen-space canvas of its own drawn over
+// the HUD's (same reference width, so the two line up). "Time" fills with the distance used;
+// the green ring of the face under it is what is left, and the number says how much.
+J Clock() {
     J clock = Node("TimeColock");
     clock["active"] = false;
-    clock["position"] = V(0, 3.5, top.z + map.CellSize);
     clock["components"] = J::array({J{{"type", "Animator"}, {"controller", "Animations/Clock/TimeColock"}}});
-    J back = UiNode("Back", J::array({Rect(J::array({220, 220})), J{{"type", "Image"}, {"color", "#FFFFFFCC"}, {"raycastTarget", false}}}));
-    J time = UiNode("Time", J::array({Rect(J::array({200, 200})), J{{"type", "Image"},
-                                                                    {"color", "#FF6B35"},
-                                                                    {"raycastTarget", false},
-                                                                    {"imageType", "Filled"},
-                                                                    {"fillMethod", "Radial360"},
-                                                                    {"fillAmount", 0}}}));
-    J canvas = UiNode("Canvas", J::array({J{{"type", "Canvas"}, {"renderMode", "WorldSpace"}}, Rect(J::array({240, 240}))}),
+    auto dial = [](const std::string& name, double size, J image) {
+        J rect{{"type", "RectTransform"}, {"anchorMin", J::array({0, 1})}, {"anchorMax", J::array({0, 1})},
+               {"anchoredPosition", J::array({745, -150})}, {"sizeDelta", J::array({size, size})}};
+        image["raycastTarget"] = false;
+        return UiNode(name, J::array({rect, std::move(image), J{{"type", "SafeAreaFit"}}}));
+    };
+    J back = dial("Back", 200, J{{"type", "Image"}, {"sprite", "Sprites/DialRing"}, {"color", "#3FD16B"}, {"backdrop", true}});
+    J time = dial("Time", 180, J{{"type", "Image"},
+                                 {"sprite", "Sprites/Ring"},
+                                 {"color", "#0B1226E0"},
+                                 {"imageType", "Filled"},
+                                 {"fillMethod", "Radial360"},
+                                 {"fillOrigin", 2},
+                                 {"fillAmount", 0}});
+    J readout = UiNode("Readout", J::array({J{{"type", "RectTransform"}, {"sizeDelta", J::array({150, 90})}},
+                                            J{{"type", "Text"},
+                                              {"text", ""},
+                                              {"fontSize", 62},
+                                              {"color", "#FFFFFF"},
+                                              {"alignment", "MiddleCenter"},
+                                              {"raycastTarget", false},
+                                              {"shadowColor", "#000000A0"},
+                                              {"shadowOffset", J::array({2, -3})}},
+                                            J{{"type", "ClockReadout"}}}));
+    time["children"] = J::array({readout});
+    J canvas = UiNode("Canvas",
+                      J::array({J{{"type", "RectTransform"}},
+                                J{{"type", "Canvas"},
+                                  {"renderMode", "ScreenSpace"},
+                                  {"sortingOrder", 1},
+                                  {"uiScaleMode", "ScaleWithScreenSize"},
+                                  {"referenceResolution", J::array({1080, 1920})},
+                                  {"matchWidthOrHeight", 0},
+                                  {"defaultFont", "Fonts/SchoolRunIMPACT"}}}),
                       J::array({back, time}));
-    canvas["rotation"] = V(60, 0, 0);
-    canvas["scale"] = V(0.01, 0.01, 0.01);
     clock["children"] = J::array({canvas});
     return clock;
 }
@@ -356,7 +379,7 @@ nlohmann::ordered_json BuildLevelPrefab(const TownMap& map) {
     effects["children"] = J::array({Effect("CarApear", start, "#FFE066"), Effect("Arrive", gate, "#FF5DA2")});
 
     J level = Node(map.Name);
-    level["children"] = J::array({env, road, obstacles, npc, bus, Clock(map), effects});
+    level["children"] = J::array({env, road, obstacles, npc, bus, Clock(), effects});
     return level;
 }
 

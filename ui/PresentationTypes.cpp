@@ -1,8 +1,14 @@
 #include "ui/PresentationTypes.h"
 
+#include "ui/ActiveWhen.h"
+#include "ui/ClockReadout.h"
 #include "ui/CoinFly3D.h"
 #include "ui/ContentAdapt.h"
+#include "ui/MessageNotice.h"
+#include "ui/MessagePop.h"
 #include "ui/Prompt.h"
+#include "ui/SoundSwitch.h"
+#include "ui/SwipeHint.h"
 
 namespace Frame {
 
@@ -10,6 +16,12 @@ void RegisterPresentationTypes() {
     ContentAdapt::RegisterType();
     CoinFly3D::RegisterType();
     Prompt::RegisterType();
+    ActiveWhen::RegisterType();
+    ClockReadout::RegisterType();
+    MessageNotice::RegisterType();
+    MessagePop::RegisterType();
+    SoundSwitch::RegisterType();
+    SwipeHint::RegisterType();
 }
 
 } // namespace Frame

@@ -5,7 +5,7 @@
 
 #include "engine/anim/AnimationEventReceiver.h"
 #include "engine/anim/AnimationSystem.h"
-#include "engine/anim/ColorTarget.h"
+#include "engine/core/ColorTarget.h"
 #include "engine/core/Log.h"
 #include "engine/core/Node.h"
 #include "engine/core/World.h"

@@ -51,13 +51,19 @@ Mat4 Camera::ViewMatrix() const {
     return glm::inverse(cameraToWorld);
 }
 
+float Camera::VerticalFieldOfView(float aspect) const {
+    if (FitWidthAspect <= 0 || aspect <= 0 || aspect >= FitWidthAspect) return FieldOfView;
+    const float tanHalf = std::tan(glm::radians(FieldOfView) * 0.5f) * FitWidthAspect / aspect;
+    return glm::degrees(2 * std::atan(tanHalf));
+}
+
 Mat4 Camera::ProjectionMatrix() const {
-    return glm::perspectiveLH_NO(glm::radians(FieldOfView), Aspect(), NearClipPlane, FarClipPlane);
+    return glm::perspectiveLH_NO(glm::radians(VerticalFieldOfView(Aspect())), Aspect(), NearClipPlane, FarClipPlane);
 }
 
 Vec3 Camera::WorldToViewportPoint(Vec3 world) const {
     Vec3 c = Vec3(ViewMatrix() * Vec4(world, 1));
-    float tanHalf = std::tan(glm::radians(FieldOfView) * 0.5f);
+    float tanHalf = std::tan(glm::radians(VerticalFieldOfView(Aspect())) * 0.5f);
     float depth = SafeDepth(c.z);
     // Behind the camera the division mirrors x and y, as the projection does.
     float x = c.x / (depth * tanHalf * Aspect());
@@ -66,7 +72,7 @@ Vec3 Camera::WorldToViewportPoint(Vec3 world) const {
 }
 
 Vec3 Camera::ViewportToWorldPoint(Vec3 viewport) const {
-    float tanHalf = std::tan(glm::radians(FieldOfView) * 0.5f);
+    float tanHalf = std::tan(glm::radians(VerticalFieldOfView(Aspect())) * 0.5f);
     float z = viewport.z;
     Vec3 c{(viewport.x * 2 - 1) * z * tanHalf * Aspect(), (viewport.y * 2 - 1) * z * tanHalf, z};
     const Node& node = GetNode();

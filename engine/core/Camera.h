@@ -20,6 +20,10 @@ public:
 
     // Vertical, in degrees.
     float FieldOfView = 60;
+    // On a screen narrower than this aspect (width over height) the vertical field widens so
+    // the horizontal one stays what it is at this aspect: a tall phone sees the same width of
+    // the scene as the screen it was framed for. 0 keeps the vertical field fixed.
+    float FitWidthAspect = 0;
     float NearClipPlane = 0.3f;
     float FarClipPlane = 1000;
     Color BackgroundColor{0.19f, 0.30f, 0.47f, 1};
@@ -33,6 +37,8 @@ public:
     static int ScreenHeight();
     // Width over height.
     float Aspect() const;
+    // The vertical field in degrees as drawn on a screen of this aspect.
+    float VerticalFieldOfView(float aspect) const;
 
     // World to camera space (camera at the origin looking along +z, left-handed).
     Mat4 ViewMatrix() const;

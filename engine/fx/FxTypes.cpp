@@ -34,6 +34,7 @@ void RegisterFxTypes() { ParticleSystem::RegisterType(); }
 void RegisterCameraTypes() {
     ComponentRegistry::Register<Camera>("Camera")
         .Field("fieldOfView", &Camera::FieldOfView)
+        .Field("fitWidthAspect", &Camera::FitWidthAspect)
         .Field("nearClipPlane", &Camera::NearClipPlane)
         .Field("farClipPlane", &Camera::FarClipPlane)
         .Field("backgroundColor", &Camera::BackgroundColor);

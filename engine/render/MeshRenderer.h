@@ -2,6 +2,7 @@
 // What a node looks like: one simple shape with a colour. The renderer reads it; nothing else.
 
 #include "engine/content/FieldCodec.h"
+#include "engine/core/ColorTarget.h"
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 
@@ -14,10 +15,11 @@ struct EnumNames<MeshShape> {
     static constexpr const char* Names[] = {"Box", "Sphere", "Cylinder", "Capsule", "Plane", "Cone"};
 };
 
-class MeshRenderer : public Component {
+class MeshRenderer : public Component, public ColorTarget {
 public:
     ENGINE_COMPONENT(MeshRenderer)
     bool WantsUpdate() const override { return false; }
+    void SetAnimatedColor(Color value) override { BaseColor = value; }
 
     MeshShape Shape = MeshShape::Box;
     Color BaseColor;

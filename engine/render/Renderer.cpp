@@ -271,8 +271,8 @@ void Renderer::Render(World& world, int width, int height, UiViewport uiViewport
     Vec3 viewLow(-1e30f), viewHigh(1e30f); // what the camera sees, as far as shadows matter
     if (camera) {
         Mat4 view = camera->ViewMatrix();
-        viewProjection = glm::perspectiveLH_NO(glm::radians(camera->FieldOfView),
-                                               static_cast<float>(width) / static_cast<float>(height),
+        const float aspect = static_cast<float>(width) / static_cast<float>(height);
+        viewProjection = glm::perspectiveLH_NO(glm::radians(camera->VerticalFieldOfView(aspect)), aspect,
                                                camera->NearClipPlane, camera->FarClipPlane) *
                          view;
         cameraRight = Vec3(view[0][0], view[1][0], view[2][0]);

@@ -5,12 +5,14 @@
 #include <cmath>
 #include <map>
 #include <memory>
+#include <set>
 #include <vector>
 
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
 #include "engine/assets/TrueTypeFont.h"
+#include "engine/core/Log.h"
 #include "engine/core/Node.h"
 #include "engine/render/Gl.h"
 #include "engine/render/GlyphAtlas.h"
@@ -174,6 +176,8 @@ private:
         if (sprite->Width() <= 0 || sprite->Height() <= 0 || sprite->Pixels().empty()) return white;
         auto it = sprites.find(sprite.get());
         if (it != sprites.end() && it->second.Owner.lock() == sprite) return it->second.Texture->Id;
+        // What is queued draws with the texture it was queued for, before the upload rebinds.
+        Flush();
         auto texture = std::make_unique<SpriteTexture>();
         glGenTextures(1, &texture->Id);
         glBindTexture(GL_TEXTURE_2D, texture->Id);
@@ -213,10 +217,14 @@ private:
     }
 
     int DrawText(const Text& text, Color c, bool screenSpace) {
-        const std::shared_ptr<Font>& font = text.GetFont();
-        if (!font) return 0;
+        const Font* font = text.DrawnFont();
+        if (!font) {
+            if (!text.GetText().empty() && unfonted.insert(&text.GetNode()).second)
+                Log::Error("ui: the label \"" + text.GetNode().Path() + "\" has no font and its canvas names no default font");
+            return 0;
+        }
         // Labels of another kind of font (tests' fixed-advance ones) draw with the default face.
-        const auto* own = dynamic_cast<const TrueTypeFont*>(font.get());
+        const auto* own = dynamic_cast<const TrueTypeFont*>(font);
         const TrueTypeFont* face = own ? own : defaultFont.get();
         if (!face) return 0;
         TextLayout layout = text.Layout();
@@ -227,18 +235,30 @@ private:
         float unitsToPixels = screenSpace ? std::abs(node.LossyScale().x) : 2.0f;
         int pixels = RasterSize(size, unitsToPixels);
         float toLocal = size / static_cast<float>(pixels);
-        Vec4 colour(c.R, c.G, c.B, c.A);
         Use(atlas.Texture());
+        int drawn = 0;
+        // A drop shadow first, so the label reads over a busy town.
+        const Color shadow = text.ShadowColor;
+        if (shadow.A > 0) {
+            Vec4 shade(shadow.R, shadow.G, shadow.B, shadow.A * c.A);
+            drawn += DrawGlyphs(layout, *font, *face, toWorld, size, pixels, toLocal, text.ShadowOffset, shade);
+        }
+        drawn += DrawGlyphs(layout, *font, *face, toWorld, size, pixels, toLocal, Vec2(0), Vec4(c.R, c.G, c.B, c.A));
+        return drawn;
+    }
+
+    int DrawGlyphs(const TextLayout& layout, const Font& font, const TrueTypeFont& face, const Mat4& toWorld, float size,
+                   int pixels, float toLocal, Vec2 offset, Vec4 colour) {
         int drawn = 0;
         for (size_t l = 0; l < layout.Lines.size() && l < layout.Origins.size(); ++l) {
             const TextLine& line = layout.Lines[l];
-            Vec2 pen = layout.Origins[l];
+            Vec2 pen = layout.Origins[l] + offset;
             char32_t previous = 0;
             for (size_t i = line.Start; i < line.Start + line.Length && i < layout.Codepoints.size(); ++i) {
                 char32_t cp = layout.Codepoints[i];
-                if (previous) pen.x += font->Kerning(previous, cp, size);
+                if (previous) pen.x += font.Kerning(previous, cp, size);
                 previous = cp;
-                AtlasGlyph g = atlas.Get(*face, cp, pixels);
+                AtlasGlyph g = atlas.Get(face, cp, pixels);
                 if (g.Drawn) {
                     float x0 = pen.x + static_cast<float>(g.OffsetX) * toLocal;
                     float y0 = pen.y - static_cast<float>(g.OffsetY) * toLocal; // top
@@ -251,7 +271,7 @@ private:
                     at(x0, y1, g.Uv0.x, g.Uv1.y), at(x1, y0, g.Uv1.x, g.Uv0.y), at(x0, y0, g.Uv0.x, g.Uv0.y);
                     ++drawn;
                 }
-                pen.x += font->Advance(cp, size);
+                pen.x += font.Advance(cp, size);
             }
         }
         return drawn;
@@ -261,6 +281,8 @@ private:
     GlyphAtlas atlas;
     std::vector<UiVertexData> vertices;
     std::shared_ptr<TrueTypeFont> defaultFont;
+    // Labels already reported for having no font: one line each, not one a frame.
+    std::set<const Node*> unfonted;
     struct SpriteEntry {
         std::weak_ptr<Sprite> Owner;
         std::unique_ptr<SpriteTexture> Texture;

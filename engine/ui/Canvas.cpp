@@ -1,5 +1,7 @@
 #include "engine/ui/Canvas.h"
 
+#include "engine/ui/Font.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -101,7 +103,8 @@ void Canvas::RegisterType() {
         .Field("referenceResolution", &Canvas::ReferenceResolution)
         .Field("screenMatchMode", &Canvas::MatchMode)
         .Field("matchWidthOrHeight", &Canvas::MatchWidthOrHeight)
-        .Field("scaleFactor", &Canvas::ConstantScaleFactor);
+        .Field("scaleFactor", &Canvas::ConstantScaleFactor)
+        .Field("defaultFont", &Canvas::DefaultFont);
 }
 
 } // namespace engine

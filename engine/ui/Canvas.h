@@ -8,8 +8,11 @@
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 
+#include <memory>
+
 namespace engine {
 
+class Font;
 class RectTransform;
 
 enum class RenderMode { ScreenSpace, WorldSpace };
@@ -48,6 +51,9 @@ public:
     float MatchWidthOrHeight = 0;
     // Screen pixels per canvas unit with the constant pixel size rule.
     float ConstantScaleFactor = 1;
+    // What labels below draw with when they name no font of their own, so no label is ever
+    // silently invisible. A nested canvas without one uses its root's.
+    std::shared_ptr<Font> DefaultFont;
 
     // Screen pixels per canvas unit, as last applied (1 for world-space canvases; a nested
     // canvas has its root's).

@@ -2,6 +2,7 @@
 // The base of what a canvas draws: a colour, a tint that buttons set, and whether the pointer
 // ray cast hits it. The draw order and the ray cast know Image and Text by their exact types.
 
+#include "engine/core/ColorTarget.h"
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 
@@ -10,10 +11,12 @@ namespace engine {
 class Canvas;
 class RectTransform;
 
-class Graphic : public Component {
+class Graphic : public Component, public ColorTarget {
 public:
     Color GetColor() const { return color; }
     void SetColor(Color value) { color = value; }
+    // A clip's colour track drives the colour itself (a warning flash turns a label red).
+    void SetAnimatedColor(Color value) override { color = value; }
     // Set by a button's colour transition; multiplies the colour.
     Color Tint() const { return tint; }
     void SetTint(Color value) { tint = value; }

@@ -32,6 +32,7 @@ void Image::RegisterType() {
         .Field("fillMethod", &Image::Method)
         .Field("fillOrigin", &Image::FillOrigin)
         .Field("fillClockwise", &Image::FillClockwise)
+        .Field("backdrop", &Image::Backdrop)
         .Property<float>("fillAmount", &Image::FillAmount, &Image::SetFillAmount);
 }
 

@@ -28,6 +28,9 @@ public:
     FillMethod Method = FillMethod::Radial360;
     int FillOrigin = 0;
     bool FillClockwise = true;
+    // Content's word that others may lie on this image (a dimmed backdrop, a bar behind its
+    // items); layout checks let elements overlap it.
+    bool Backdrop = false;
 
     float FillAmount() const { return fillAmount; }
     // Clamped to 0..1.

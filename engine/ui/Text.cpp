@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/content/ComponentRegistry.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Utf8.h"
 
@@ -80,18 +81,29 @@ float Text::WrapWidth() const {
     return rect ? std::max(rect->Rect().Width, 0.0f) : 0;
 }
 
+const Font* Text::DrawnFont() const {
+    if (font) return font.get();
+    Canvas* canvas = GetCanvas();
+    if (!canvas) return nullptr;
+    if (canvas->DefaultFont) return canvas->DefaultFont.get();
+    Canvas* root = canvas->RootCanvas();
+    return root && root->DefaultFont ? root->DefaultFont.get() : nullptr;
+}
+
 std::vector<TextLine> Text::Lines() const {
-    if (!font) return {};
-    return BreakLines(*font, Utf8::Decode(text), static_cast<float>(FontSize), WrapWidth());
+    const Font* face = DrawnFont();
+    if (!face) return {};
+    return BreakLines(*face, Utf8::Decode(text), static_cast<float>(FontSize), WrapWidth());
 }
 
 TextLayout Text::Layout() const {
     TextLayout layout;
-    if (!font) return layout;
+    const Font* face = DrawnFont();
+    if (!face) return layout;
     float size = static_cast<float>(FontSize);
     layout.Codepoints = Utf8::Decode(text);
-    layout.Lines = BreakLines(*font, layout.Codepoints, size, WrapWidth());
-    layout.LineStep = font->LineHeight(size) * LineSpacing;
+    layout.Lines = BreakLines(*face, layout.Codepoints, size, WrapWidth());
+    layout.LineStep = face->LineHeight(size) * LineSpacing;
     RectTransform* rect = Rect();
     Rectangle box = rect ? rect->Rect() : Rectangle{};
     if (VerticalOverflow == VerticalWrapMode::Truncate && rect && layout.LineStep > 0) {
@@ -100,7 +112,7 @@ TextLayout Text::Layout() const {
     }
     float total = layout.LineStep * static_cast<float>(layout.Lines.size());
     float top = box.Y + box.Height - (box.Height - total) * VerticalFractionFromTop(Alignment);
-    float ascent = font->Ascent(size);
+    float ascent = face->Ascent(size);
     for (size_t i = 0; i < layout.Lines.size(); ++i) {
         float x = box.X + (box.Width - layout.Lines[i].Width) * HorizontalFraction(Alignment);
         layout.Origins.push_back({x, top - layout.LineStep * static_cast<float>(i) - ascent});
@@ -109,16 +121,18 @@ TextLayout Text::Layout() const {
 }
 
 float Text::PreferredWidth() const {
-    if (!font) return 0;
+    const Font* face = DrawnFont();
+    if (!face) return 0;
     float widest = 0;
-    for (const TextLine& line : BreakLines(*font, Utf8::Decode(text), static_cast<float>(FontSize), 0))
+    for (const TextLine& line : BreakLines(*face, Utf8::Decode(text), static_cast<float>(FontSize), 0))
         widest = std::max(widest, line.Width);
     return widest;
 }
 
 float Text::PreferredHeight() const {
-    if (!font) return 0;
-    return static_cast<float>(Lines().size()) * font->LineHeight(static_cast<float>(FontSize)) * LineSpacing;
+    const Font* face = DrawnFont();
+    if (!face) return 0;
+    return static_cast<float>(Lines().size()) * face->LineHeight(static_cast<float>(FontSize)) * LineSpacing;
 }
 
 void Text::RegisterType() {
@@ -131,7 +145,9 @@ void Text::RegisterType() {
         .Field("alignment", &Text::Alignment)
         .Field("horizontalOverflow", &Text::HorizontalOverflow)
         .Field("verticalOverflow", &Text::VerticalOverflow)
-        .Field("lineSpacing", &Text::LineSpacing);
+        .Field("lineSpacing", &Text::LineSpacing)
+        .Field("shadowColor", &Text::ShadowColor)
+        .Field("shadowOffset", &Text::ShadowOffset);
 }
 
 } // namespace engine

@@ -50,6 +50,9 @@ public:
     void SetText(std::string value) { text = std::move(value); }
     const std::shared_ptr<Font>& GetFont() const { return font; }
     void SetFont(std::shared_ptr<Font> value) { font = std::move(value); }
+    // The font the label is measured and drawn with: its own, else its canvas's default;
+    // none only when neither names one.
+    const Font* DrawnFont() const;
 
     int FontSize = 14;
     TextAnchor Alignment = TextAnchor::UpperLeft;
@@ -57,6 +60,9 @@ public:
     VerticalWrapMode VerticalOverflow = VerticalWrapMode::Truncate;
     // Multiplies the font's line height.
     float LineSpacing = 1;
+    // A drop shadow drawn under the glyphs (none while transparent), offset in the label's units.
+    Color ShadowColor{0, 0, 0, 0};
+    Vec2 ShadowOffset{3, -3};
 
     // The lines as drawn: wrapped at the rectangle's width when wrapping is on.
     std::vector<TextLine> Lines() const;

@@ -7,6 +7,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/LayoutGroup.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/SafeAreaFit.h"
 #include "engine/ui/Text.h"
 
 namespace engine {
@@ -21,6 +22,7 @@ void RegisterUiTypes() {
     VerticalLayoutGroup::RegisterType();
     HorizontalLayoutGroup::RegisterType();
     ContentSizeFitter::RegisterType();
+    SafeAreaFit::RegisterType();
 }
 
 } // namespace engine

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "AnimTestKit.h"
-#include "engine/anim/ColorTarget.h"
+#include "engine/core/ColorTarget.h"
 #include "engine/core/Log.h"
 
 using namespace engine;

@@ -48,6 +48,23 @@ TEST_F(CameraView, SidesOfTheViewMoveTheViewportPoint) {
     EXPECT_NEAR(camera->WorldToViewportPoint(ahead - right * halfWidth).x, 0, 1e-4f);
 }
 
+TEST_F(CameraView, ATallerScreenKeepsTheWidthItWasFramedFor) {
+    camera->FitWidthAspect = 1080.0f / 1920.0f;
+    Vec3 ahead = node->Position() + node->Forward() * 12.0f;
+    Vec3 right = node->TransformDirection(engine::Right);
+    const float halfWidth = 12 * std::tan(glm::radians(camera->FieldOfView / 2)) * camera->FitWidthAspect;
+    for (int height : {1920, 2340, 2520}) { // 9:16, 9:19.5, 9:21
+        Camera::SetScreenSize(1080, height);
+        SCOPED_TRACE(height);
+        EXPECT_NEAR(camera->WorldToViewportPoint(ahead + right * halfWidth).x, 1, 1e-4f) << "the town's edge leaves the view";
+        EXPECT_NEAR(camera->ViewportToWorldPoint({1, 0.5f, 12}).x, (ahead + right * halfWidth).x, 1e-3f);
+        EXPECT_GE(camera->VerticalFieldOfView(camera->Aspect()), camera->FieldOfView);
+    }
+    // A wider screen keeps the vertical field.
+    Camera::SetScreenSize(1920, 1080);
+    EXPECT_FLOAT_EQ(camera->VerticalFieldOfView(camera->Aspect()), camera->FieldOfView);
+}
+
 TEST_F(CameraView, BehindTheCameraZIsNegativeAndTheSidesMirror) {
     Vec3 behind = node->Position() - node->Forward() * 5.0f + node->TransformDirection(engine::Right);
     Vec3 v = camera->WorldToViewportPoint(behind);

@@ -13,6 +13,7 @@
 #include "data/DataTypes.h"
 #include "data/UIText.h"
 #include "engine/anim/AnimationTypes.h"
+#include "engine/assets/AssetLoaders.h"
 #include "engine/content/Prefab.h"
 #include "engine/content/Resource.h"
 #include "engine/core/Application.h"
@@ -28,6 +29,7 @@
 #include "game/GameControl.h"
 #include "game/GameTypes.h"
 #include "ui/GameUI.h"
+#include "ui/PresentationTypes.h"
 
 namespace {
 
@@ -44,6 +46,8 @@ protected:
             Frame::RegisterDataTypes();
             RegisterGameTypes();
             GameUI::RegisterType();
+            Frame::RegisterPresentationTypes();
+            engine::RegisterAssetLoaders();
             return true;
         }();
         (void)registered;
@@ -211,7 +215,9 @@ TEST_F(GameUiTest, ALoadWithinTheWakeUpKeepsTheMainButtonAsleep) {
 }
 
 TEST_F(GameUiTest, TheButtonsClickThroughToTheirHandlers) {
+    // The main button shows on an end screen only.
     control->gameState(GameState::End);
+    Post(Constant::Message_LevelComplete);
     ui->PressBtn->Interactable = true;
     EXPECT_TRUE(ui->PressBtn->Click());
     EXPECT_EQ(loads, 1);
@@ -221,7 +227,7 @@ TEST_F(GameUiTest, TheButtonsClickThroughToTheirHandlers) {
 }
 
 TEST_F(GameUiTest, LabelsFollowTheLanguage) {
-    engine::Node* title = ui->Main->Find("Title");
+    engine::Node* title = ui->Main->Find("Start/Title");
     ASSERT_TRUE(title);
     auto* text = title->GetComponent<engine::Text>();
     Frame::GameData::Instance().LoadCofig();
@@ -249,6 +255,53 @@ TEST_F(GameUiTest, EveryLocalisedLabelHasBothLanguages) {
         EXPECT_TRUE(found) << label->GetNode().Path() << ": \"" << text << "\" has no row in Configs/Translation";
     }
     EXPECT_GE(labels, 8);
+}
+
+} // namespace
+
+namespace {
+
+// One screen at a time: an end hides the start screen's title and tip and shows the main
+// button with the label that says what it does there; the next load brings the start back.
+TEST_F(GameUiTest, AnEndScreenHidesTheStartScreenAndLabelsTheMainButton) {
+    struct Case {
+        const char* message;
+        const char* label;
+    };
+    const Case cases[] = {{"LevelComplete", "Next"}, {"TimeOut", "Retry"}, {"LoseStudent", "Retry"}};
+    engine::Node* start = ui->Main->Find("Start");
+    engine::Node* press = ui->Main->Find("PressBtn");
+    ASSERT_TRUE(start && press);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        Post(Constant::Message_LevelLoaded);
+        EXPECT_TRUE(start->ActiveInHierarchy());
+        EXPECT_FALSE(press->ActiveInHierarchy()) << "the main button shows on the start screen";
+        Post(c.message);
+        EXPECT_FALSE(start->ActiveInHierarchy()) << "the title and tip show through the end screen";
+        ASSERT_TRUE(press->ActiveInHierarchy());
+        for (const char* label : {"Next", "Retry"})
+            EXPECT_EQ(press->Find(label)->ActiveInHierarchy(), std::string(label) == c.label) << label;
+    }
+}
+
+} // namespace
+
+namespace {
+
+// A level that cannot load leaves the start screen up with a line saying so, until one loads.
+TEST_F(GameUiTest, ALevelThatCannotLoadSaysSoOnTheStartScreen) {
+    Frame::GameData::Instance().LoadCofig();
+    Frame::GameData::Instance().JsonData().PlayerData.language = Language::En;
+    engine::Node* notice = ui->Main->Find("Start/Notice");
+    ASSERT_TRUE(notice);
+    EXPECT_FALSE(notice->ActiveInHierarchy());
+    Post("LevelLoadError");
+    EXPECT_TRUE(notice->ActiveInHierarchy());
+    EXPECT_TRUE(ui->Main->ActiveInHierarchy());
+    EXPECT_EQ(notice->Find("Text")->GetComponent<engine::Text>()->GetText(), "This Level Could Not Be Loaded");
+    Post(Constant::Message_LevelLoaded);
+    EXPECT_FALSE(notice->ActiveInHierarchy());
 }
 
 } // namespace

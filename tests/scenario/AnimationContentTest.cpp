@@ -9,6 +9,8 @@
 #include "engine/anim/Animator.h"
 #include "engine/anim/AnimatorController.h"
 #include "engine/core/World.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
 #include "game/AniEventManager.h"
 #include "tests/scenario/ToolsFixture.h"
 
@@ -112,7 +114,7 @@ TEST_F(AnimationContentTest, AStudentBoardsGetsAngryAndJumpsOnTheSecondLayer) {
 
 TEST_F(AnimationContentTest, TheSchoolAndTheClockPlayTheirNamedStates) {
     auto* school = Model("Animations/School/School", {"Gate", "Model", "Model/Flag"});
-    auto* clock = Model("Animations/Clock/TimeColock", {"Canvas", "Canvas/Time"});
+    auto* clock = Model("Animations/Clock/TimeColock", {"Canvas", "Canvas/Back", "Canvas/Time", "Canvas/Time/Readout"});
     world.Step(0.02f);
     for (const char* state : {"School_off", "School_ch"}) {
         school->Play(state, 0, 0);
@@ -125,6 +127,22 @@ TEST_F(AnimationContentTest, TheSchoolAndTheClockPlayTheirNamedStates) {
     auto clips = clock->GetCurrentClips(0);
     ASSERT_FALSE(clips.empty());
     EXPECT_EQ(clips[0].Clip->ClipName, "TimeColock");
+}
+
+// The warning turns the dial's ring and number red: the animator drives UI colours.
+TEST_F(AnimationContentTest, TheClocksWarningTurnsItsDialRed) {
+    auto* clock = Model("Animations/Clock/TimeColock", {"Canvas", "Canvas/Back", "Canvas/Time", "Canvas/Time/Readout"});
+    engine::Node& root = clock->GetNode();
+    auto* face = root.Find("Canvas/Back")->AddComponent<engine::Image>();
+    auto* number = root.Find("Canvas/Time/Readout")->AddComponent<engine::Text>();
+    face->SetColor({0.25f, 0.82f, 0.42f, 1});
+    world.Step(0.02f);
+    clock->Play("TimeColock");
+    world.Step(0.02f); // the flash starts at its reddest
+    for (engine::Color c : {face->GetColor(), number->GetColor()}) {
+        EXPECT_GT(c.R, 0.9f);
+        EXPECT_LT(c.G, 0.6f);
+    }
 }
 
 } // namespace

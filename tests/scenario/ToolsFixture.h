@@ -1,6 +1,6 @@
 #pragma once
-// In-process tools tests: every room's component types registered once, the source tree's
-// content folder as the resource root and its layer table read.
+// In-process tools tests: every room's component types registered once, the build's content
+// folder as the resource root and its layer table read.
 
 #include <gtest/gtest.h>
 
@@ -23,7 +23,8 @@ protected:
             RegisterSchoolRunTypes();
             registered = true;
         }
-        engine::Resources::SetRoot(SourceDir() / "content");
+        // The content as the game ships it: the source's plus what the build adds (the font).
+        engine::Resources::SetRoot(BinaryDir() / "content");
         engine::Resources::ClearCache();
         engine::LoadLayerSettings();
     }

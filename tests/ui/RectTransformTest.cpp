@@ -178,3 +178,42 @@ TEST_F(RectInParent, EachCornerOffsetKeepsTheOther) {
 }
 
 } // namespace
+
+#include "engine/core/Application.h"
+#include "engine/ui/SafeAreaFit.h"
+
+namespace {
+
+// A rectangle keeps its authored layout inside the safe area: a stretched one shrinks by the
+// insets, one anchored to a corner moves off it, one in the middle moves by half the
+// difference. Insets are screen pixels; this canvas has one unit a pixel (screen pixels from
+// the lower-left corner below).
+TEST_F(UiWorld, SafeAreaFitLaysOutInsideTheInsets) {
+    struct Case {
+        const char* Name;
+        RectSpec Layout;
+        Rectangle Plain, Safe;
+    };
+    const Case cases[] = {
+        {"stretched", Stretch(), {0, 0, 1080, 1920}, {20, 50, 1030, 1770}},
+        {"upper-left", {{0, 1}, {0, 1}, {0, 1}, {10, -10}, {100, 50}}, {10, 1860, 100, 50}, {30, 1760, 100, 50}},
+        {"lower-right", {{1, 0}, {1, 0}, {1, 0}, {-10, 10}, {100, 50}}, {970, 10, 100, 50}, {940, 60, 100, 50}},
+        {"centre", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {100, 100}}, {490, 910, 100, 100}, {485, 885, 100, 100}},
+    };
+    std::vector<RectTransform*> rects;
+    for (const Case& c : cases) {
+        rects.push_back(AddRect(world, c.Name, canvasNode, c.Layout));
+        rects.back()->GetNode().AddComponent<SafeAreaFit>();
+    }
+    for (bool safe : {true, false, true}) {
+        Application::SetSafeArea(safe ? SafeAreaInsets{100, 30, 50, 20} : SafeAreaInsets{});
+        world.Step(0.02f);
+        for (size_t i = 0; i < rects.size(); ++i) {
+            const Rectangle& want = safe ? cases[i].Safe : cases[i].Plain;
+            ExpectRect(rects[i]->WorldRect(), want.X, want.Y, want.Width, want.Height, std::string(cases[i].Name) + (safe ? " (insets)" : ""));
+        }
+    }
+    Application::SetSafeArea({});
+}
+
+} // namespace

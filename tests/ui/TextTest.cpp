@@ -143,3 +143,26 @@ TEST_F(Label, NoFontMeasuresNothing) {
 }
 
 } // namespace
+
+namespace {
+
+// A label that names no font draws with its canvas's default, so no label is silently empty.
+TEST_F(UiWorld, ALabelWithoutAFontUsesItsCanvassDefault) {
+    RectTransform* rect = AddRect(world, "Caption", canvasNode, {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {200, 100}});
+    Text* text = rect->GetNode().AddComponent<Text>();
+    text->SetText("Level 1");
+    text->FontSize = 20;
+    EXPECT_EQ(text->DrawnFont(), nullptr);
+    EXPECT_TRUE(text->Layout().Lines.empty()) << "nothing to measure with";
+    auto font = std::make_shared<FixedFont>();
+    canvas->DefaultFont = font;
+    EXPECT_EQ(text->DrawnFont(), font.get());
+    ASSERT_EQ(text->Layout().Lines.size(), 1u);
+    EXPECT_FLOAT_EQ(text->PreferredWidth(), 70);
+    // A font of its own wins.
+    auto own = std::make_shared<FixedFont>();
+    text->SetFont(own);
+    EXPECT_EQ(text->DrawnFont(), own.get());
+}
+
+} // namespace

@@ -40,6 +40,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Renderer.h"
 #ifdef SCHOOLRUN_RENDER_UI
+#include "engine/ui/UiReport.h"
 #include "engine/ui/UiTypes.h"
 #endif
 
@@ -100,6 +101,8 @@ std::string DesktopUsage() {
     return "usage: schoolrun [options]            (a window; --headless for none)\n"
            "  --frames N       run N frames, then stop (default: until the window closes)\n"
            "  --screenshot F   write the last frame to F as PNG\n"
+           "  --ui-report F    write what the UI draws in the last frame to F (JSON, one element a line)\n"
+           "  --draw-last      draw only the last frame (a fast run to one screenshot)\n"
            "  --size WxH       the window size (default 540x960, portrait)\n"
            "  --fullscreen     start in full screen (F11 toggles it)\n"
            "  --dt S           step S seconds every frame instead of the real frame time\n"
@@ -138,6 +141,12 @@ std::optional<DesktopOptions> ParseDesktopOptions(const std::vector<std::string>
                 return std::nullopt;
             }
             d.Screenshot = value;
+        } else if (flag == "--ui-report") {
+            if (!take()) {
+                error = "--ui-report needs a value";
+                return std::nullopt;
+            }
+            d.UiReport = value;
         } else if (flag == "--size") {
             if (!take() || !ParseSize(value, d.Width, d.Height)) {
                 error = "--size: expected WIDTHxHEIGHT in pixels, such as 540x960";
@@ -145,6 +154,8 @@ std::optional<DesktopOptions> ParseDesktopOptions(const std::vector<std::string>
             }
         } else if (flag == "--fullscreen") {
             d.Fullscreen = true;
+        } else if (flag == "--draw-last") {
+            d.DrawLastOnly = true;
         } else {
             if (flag == "--dt") d.FixedStep = true;
             rest.push_back(arguments[i]);
@@ -155,6 +166,27 @@ std::optional<DesktopOptions> ParseDesktopOptions(const std::vector<std::string>
     d.Base = std::move(*base);
     return d;
 }
+
+namespace {
+
+// One JSON object a line: what the UI drew in the frame, for tests that read the picture.
+void WriteUiReport(const World& world, int height, const std::string& file) {
+    std::ofstream out(file, std::ios::trunc);
+    for (const DrawnElement& e : DescribeDrawnUi(world, height)) {
+        Json line{{"path", e.Path},
+                  {"kind", e.Kind},
+                  {"text", e.Text},
+                  {"color", {e.DrawColor.R, e.DrawColor.G, e.DrawColor.B, e.DrawColor.A}},
+                  {"rect", {e.X, e.Y, e.Width, e.Height}},
+                  {"screenSpace", e.ScreenSpace},
+                  {"backdrop", e.Backdrop},
+                  {"fits", e.Fits}};
+        out << line.dump() << "\n";
+    }
+    if (!out) Log::Error("ui report: could not write " + file);
+}
+
+} // namespace
 
 struct DesktopHost::Window {
     GLFWwindow* Handle = nullptr;
@@ -354,9 +386,10 @@ int DesktopHost::Run() {
         if (frame == 1 && !options.FixedStep) dt = o.Dt;
         last = now;
         world->Step(dt);
-        window->Draw.Render(*world, fw, fh, window->Input->UiRect());
         bool lastFrame = (o.Frames && frame >= *o.Frames) || world->QuitRequested();
+        if (!options.DrawLastOnly || lastFrame) window->Draw.Render(*world, fw, fh, window->Input->UiRect());
         if (lastFrame && !options.Screenshot.empty()) WritePng(window->Draw.ReadPixels(fw, fh), options.Screenshot);
+        if (lastFrame && !options.UiReport.empty()) WriteUiReport(*world, fh, options.UiReport);
         glfwSwapBuffers(window->Handle);
         if (frame == 1 && std::getenv("SCHOOLRUN_FIRST_FRAME")) ReportFrame("first-scene-frame");
         if (world->QuitRequested()) break;

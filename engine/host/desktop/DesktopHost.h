@@ -17,10 +17,12 @@ namespace engine {
 struct DesktopOptions {
     HostOptions Base;
     std::string Screenshot;
+    std::string UiReport; // --ui-report: what the UI drew in the last frame, as JSON lines
     int Width = 540;  // the window, in screen coordinates (portrait)
     int Height = 960;
     bool FixedStep = false; // --dt given: step Base.Dt every frame instead of the real delta
     bool Fullscreen = false;
+    bool DrawLastOnly = false; // --draw-last: step every frame, draw only the last
 };
 
 // The arguments after the program name (without --headless); none with `error` set.

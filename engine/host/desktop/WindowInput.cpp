@@ -19,7 +19,9 @@ namespace engine {
 
 namespace {
 
-// The UI's reference shape: portrait 9:16.
+// The widest shape the UI takes: portrait 9:16. A wider window keeps the UI in a centred 9:16
+// column; a taller one (a 9:19.5 phone) gives it the whole window, and its panels anchor to
+// the edges.
 constexpr float ReferenceAspect = 1080.0f / 1920.0f;
 
 engine::Key FromGlfw(int key) {
@@ -71,8 +73,7 @@ void WindowInput::Layout(Vec2 fb, Vec2 window) {
     laidOut = true;
     framebuffer = fb;
     windowSize = window;
-    uiSize = fb.x / fb.y > ReferenceAspect ? Vec2(std::round(fb.y * ReferenceAspect), fb.y)
-                                           : Vec2(fb.x, std::round(fb.x / ReferenceAspect));
+    uiSize = fb.x / fb.y > ReferenceAspect ? Vec2(std::round(fb.y * ReferenceAspect), fb.y) : fb;
     uiOrigin = glm::floor((fb - uiSize) * 0.5f);
     Camera::SetScreenSize(static_cast<int>(fb.x), static_cast<int>(fb.y));
     world.GetService<InputSystem>().SetScreenSize(fb);
