@@ -10,6 +10,7 @@
 #include "frame/MessageCenter.h"
 #include "engine/host/web/WebHost.h"
 #include "game/GameObservers.h"
+#include "ui/SoundSwitch.h"
 
 namespace {
 
@@ -20,11 +21,8 @@ void WireGame(engine::WebHost& host) {
         RegisterSchoolRunTypes();
         Frame::GameData::Instance().ReadJson();
     });
-    host.OnToggleSound([] {
-        Frame::GameData& data = Frame::GameData::Instance();
-        data.JsonData().PlayerData.sound = !data.JsonData().PlayerData.sound;
-        data.SaveJson();
-    });
+    // M does what the HUD's sound button does.
+    host.OnToggleSound([] { Frame::SoundSwitch::Toggle(); });
     engine::WebHost* target = &host;
     GameObservers::StateChanged = [target](GameState from, GameState to) {
         target->Event("state", engine::Json{{"state", ToString(to)}, {"from", ToString(from)}});

@@ -371,7 +371,7 @@ describe("the web app", () => {
       const opposite = { Up: "Down", Down: "Up", Left: "Right", Right: "Left" };
       const wayOf = ([dx, dz]) => (Math.abs(dx) > Math.abs(dz) ? (dx > 0 ? "Right" : "Left") : dz > 0 ? "Up" : "Down");
       let step = 0, inPiece = 0, last = null, swipedAt = null, checking = 0, tries = 0;
-      let arrival = "Up", backing = null, nudges = 0;
+      let arrival = "Up", backing = null, nudges = 0, near = 0;
       const log = (window.runLog = []);
       const watch = () => {
         if (window.schoolrun.events.some((e) => e.event === "state" && e.state === "End")) return finish({ log, ended: true });
@@ -388,13 +388,13 @@ describe("the web app", () => {
             if (backing.phase === "off" && Math.hypot(bus[0] - backing.from[0], bus[2] - backing.from[2]) > 0.3) {
               swipe(backing.way), (backing.phase = "on"), (checking = 0);
             } else if (backing.phase === "on" && ++checking >= 3 && moved < 1e-4) {
-              backing = null, swipedAt = null, inPiece = 2, tries = 0;
+              backing = null, swipedAt = null, inPiece = 2, tries = 0, near = 0;
             }
           } else if (swipedAt) {
             const [hx, hz] = heading[way];
             if ((bus[0] - swipedAt[0]) * hx + (bus[2] - swipedAt[2]) * hz > 0.05) {
               log.push(`${way} at ${piece}: ${tries} swipe(s)`);
-              step++, swipedAt = null, inPiece = 0, tries = 0;
+              step++, swipedAt = null, inPiece = 0, tries = 0, near = 0;
             } else if (++checking >= 3 && moved < 1e-4) {
               if (tries < 3) {
                 swipe(way), tries++, checking = 0, swipedAt = bus;
@@ -411,8 +411,10 @@ describe("the web app", () => {
           } else {
             if (inPiece > 0 && off >= 1) return finish({ log: [...log, `${way} at ${piece}: passed by`], ended: false });
             inPiece = off < 1 ? inPiece + 1 : 0;
-            // At the piece's middle, or as close as this frame's step comes, or stopped at its wall.
-            if (inPiece >= 2 && (off < 0.35 || off < moved || moved < 1e-4)) {
+            // Near the piece's middle, or stopped at its wall, for a second frame: the bus has
+            // then probed the piece (a player's swipe there turns at once).
+            near = inPiece > 0 && (off < 0.35 || moved < 1e-4) ? near + 1 : 0;
+            if (near >= 2) {
               swipe(way), tries = 1, checking = 0, swipedAt = bus;
             }
           }
