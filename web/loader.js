@@ -137,7 +137,11 @@
     if (!("serviceWorker" in navigator) || !window.isSecureContext) return;
     navigator.serviceWorker
       .register("sw.js")
-      .then((registration) => (report.worker = registration))
+      .then((registration) => {
+        report.worker = registration;
+        // A game left open for days still hears of a new build (it runs at the next start).
+        setInterval(() => registration.update().catch(() => {}), 3600 * 1000);
+      })
       .catch((e) => console.warn("offline copy: the worker did not register (" + (e && e.message ? e.message : e) + ")"));
   }
 
