@@ -169,7 +169,9 @@ describe("the web app", () => {
     }
   });
 
-  test("a new build installs beside a running game, which plays on; the next start is the new build, and the old copy goes", async () => {
+  test("a new build installs beside a running game, which plays on; the next start is the new build, and the old copy goes", async (t) => {
+    const began = Date.now();
+    const mark = (what) => t.diagnostic(`${what} after ${((Date.now() - began) / 1000).toFixed(1)} s`);
     // The next build: the same files with a changed page, under another id.
     const next = join(scratch, "next");
     await cp(site, next, { recursive: true });
@@ -186,6 +188,7 @@ describe("the web app", () => {
       const { page, errors } = await openGame(context, own.url + "/");
       await page.waitForFunction(() => !!navigator.serviceWorker.controller, null, { timeout: 30000 });
       await waitState(page, "Game");
+      mark("the old build plays");
       roots["/"] = [next];
       await page.evaluate(async () => {
         const registration = await navigator.serviceWorker.getRegistration();
@@ -195,6 +198,7 @@ describe("the web app", () => {
         const registration = await navigator.serviceWorker.getRegistration();
         return registration.waiting && registration.waiting.state === "installed";
       }, null, { timeout: 30000, polling: 100 });
+      mark("the new build is installed");
       const names = await page.evaluate(() => caches.keys());
       assert.deepEqual(names.sort(), [`schoolrun ${own.url}/ ${build}`, `schoolrun ${own.url}/ ${nextBuild}`].sort());
       // The running game still gets its own build's files, and plays on.
@@ -206,6 +210,16 @@ describe("the web app", () => {
 
       // With the old game closed, the next visit starts the new build (a visit may still begin
       // just before the new worker takes over: then the one after).
+      // The new worker takes over once the browser has seen the last old page go.
+      const takenOver = async () => {
+        for (const worker of context.serviceWorkers()) {
+          const state = await worker.evaluate(() => [BUILD, self.serviceWorker && self.serviceWorker.state]).catch(() => null);
+          if (state && state[0] === nextBuild && state[1] === "activated") return true;
+        }
+        return false;
+      };
+      for (let tries = 0; tries < 100 && !(await takenOver()); tries++) await new Promise((r) => setTimeout(r, 100));
+      mark("the old game closed");
       let later = null;
       let html = "";
       for (let visit = 0; visit < 5 && !html.includes("the next build"); visit++) {
@@ -214,6 +228,7 @@ describe("the web app", () => {
         await later.goto(own.url + "/");
         await later.waitForFunction(() => window.schoolrun && window.schoolrun.sceneFrameMs !== null, null, { timeout: 60000 });
         html = await later.content();
+        mark(`visit ${visit + 1}`);
       }
       assert.ok(html.includes("the next build"), "the new build never started");
       await later.waitForFunction(async () => (await caches.keys()).length === 1, null, { timeout: 15000, polling: 100 });
