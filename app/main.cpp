@@ -1,6 +1,6 @@
 // The schoolrun program: picks a host and hands it the command line.
 //   schoolrun --headless [host flags]      run the game without a window (docs/headless.md)
-//   schoolrun --headless --autopilot ...   the same, with the autopilot playing both levels
+//   schoolrun [--headless] --autopilot ... the same, with the autopilot playing both levels
 //   schoolrun --validate [--content DIR]   check every shipped level; exit 0 when all pass
 
 #include <cstdio>
@@ -12,10 +12,7 @@
 #include "engine/host/headless/HeadlessHost.h"
 #include "engine/host/headless/HostFiles.h"
 #include "engine/host/headless/HostOptions.h"
-#include "tools/Autopilot.h"
 #include "tools/Validator.h"
-#include "data/GameData.h"
-#include "ui/SoundSwitch.h"
 #ifdef SCHOOLRUN_DESKTOP
 #include "engine/host/desktop/DesktopHost.h"
 #endif
@@ -36,7 +33,7 @@ std::string ContentFolder(const std::vector<std::string>& arguments) {
     return engine::DefaultContentFolder().string();
 }
 
-int RunGameHeadless(const std::vector<std::string>& arguments) {
+int RunGameHeadless(const std::vector<std::string>& arguments, bool autopilot) {
     std::string error;
     auto options = engine::ParseHostOptions(arguments, error);
     if (!options) {
@@ -48,24 +45,18 @@ int RunGameHeadless(const std::vector<std::string>& arguments) {
         std::fputs(GameFlags, stdout);
         return 0;
     }
-    RegisterSchoolRunTypes();
     engine::HeadlessHost host(std::move(*options));
-    WireGameEvents(host);
+    WireGame(host, autopilot);
     const int code = host.Run();
     UnwireGameEvents();
     return code;
 }
 
 #ifdef SCHOOLRUN_DESKTOP
-// The window's wiring: the save read before the scene, and M flipping its sound switch.
-int RunGameInWindow(const std::vector<std::string>& arguments) {
-    engine::DesktopHooks hooks;
-    // Read before the scene, so that M flips the stored switch even in a scene whose boot does
-    // not read it (the game's boot reads the same document again).
-    hooks.BeforeScene = [] { Frame::GameData::Instance().ReadJson(); };
-    hooks.ToggleSound = [] { Frame::SoundSwitch::Toggle(); };
-    RegisterSchoolRunTypes();
-    return engine::RunDesktop(arguments, hooks);
+int RunGameInWindow(const std::vector<std::string>& arguments, bool autopilot) {
+    const int code = engine::RunDesktop(arguments, [autopilot](engine::Host& host) { WireGame(host, autopilot); });
+    UnwireGameEvents();
+    return code;
 }
 #endif
 
@@ -86,10 +77,9 @@ int main(int argc, char** argv) {
         RegisterSchoolRunTypes();
         return tools::RunValidator(ContentFolder(arguments));
     }
-    tools::Autopilot::Engaged = autopilot;
     if (!headless) {
 #ifdef SCHOOLRUN_DESKTOP
-        const int code = RunGameInWindow(arguments);
+        const int code = RunGameInWindow(arguments, autopilot);
         if (help) {
             std::fputs(GameFlags, stdout);
         }
@@ -101,5 +91,5 @@ int main(int argc, char** argv) {
         }
 #endif
     }
-    return RunGameHeadless(arguments);
+    return RunGameHeadless(arguments, autopilot);
 }

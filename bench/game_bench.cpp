@@ -100,13 +100,13 @@ void BM_Level2DrivingFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_Level2DrivingFrame)->Unit(benchmark::kMicrosecond);
 
-// The game's content with a generated town as level 1; the display font is left out.
+// The game's content with a generated town as level 1 (the display font too: the main
+// scene's canvas names it).
 fs::path StressContent(int roads, int students) {
     fs::path content = Scratch("stress-" + std::to_string(roads));
     fs::remove_all(content);
     fs::create_directories(content);
     for (const auto& entry : fs::directory_iterator(SCHOOLRUN_BENCH_CONTENT)) {
-        if (entry.path().filename() == "Fonts") continue;
         fs::copy(entry.path(), content / entry.path().filename(), fs::copy_options::recursive);
     }
     std::ofstream(content / "Prefabs/Levels/Level_01.prefab.json")

@@ -5,7 +5,7 @@
 #include <cstdio>
 
 #include "data/GameData.h"
-#include "frame/GameSystem.h"
+#include "data/GameSystem.h"
 #include "engine/core/Log.h"
 
 namespace Frame {
@@ -66,6 +66,13 @@ std::optional<LocalTime> ParseLocalTime(std::string_view text) {
 }
 
 } // namespace Calendar
+
+} // namespace Frame
+
+// The calendar readers of the data room's GameSystem, beside the date texts they share.
+namespace Data {
+
+using namespace Frame;
 
 std::int32_t GameSystem::GetYear() { return Clock::LocalNow().Year; }
 std::int32_t GameSystem::GetMonth() { return Clock::LocalNow().Month; }
@@ -148,10 +155,13 @@ void GameSystem::GameDayCount() {
     data.SaveJson();
 }
 
+} // namespace Data
+
+namespace Frame {
 
 void GameData::SignToday() {
     jsonData.SignData.signDay = static_cast<std::int32_t>(static_cast<std::uint32_t>(jsonData.SignData.signDay) + 1u);
-    jsonData.SignData.loginData = GameSystem::GetData();
+    jsonData.SignData.loginData = Data::GameSystem::GetData();
     jsonData.SignData.signToday = true;
     SaveJson();
 }

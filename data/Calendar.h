@@ -1,6 +1,6 @@
 #pragma once
 // The date texts the save keeps. The clock readers and the daily steps are members of
-// GameSystem (frame/GameSystem.h), defined in Calendar.cpp; all read Frame::Clock.
+// Data::GameSystem (data/GameSystem.h), defined in Calendar.cpp; all read Frame::Clock.
 
 #include <cstdint>
 #include <optional>

@@ -5,10 +5,9 @@
 #include <optional>
 #include <utility>
 
-#include <nlohmann/json.hpp>
-
 #include "data/Clock.h"
-#include "frame/GameSystem.h"
+#include "data/GameSystem.h"
+#include "frame/SoundManager.h"
 #include "engine/core/JsonRecord.h"
 #include "engine/core/KeyValueStore.h"
 #include "engine/core/Log.h"
@@ -16,11 +15,6 @@
 namespace Frame {
 
 namespace {
-
-std::unique_ptr<GameData>& Slot() {
-    static std::unique_ptr<GameData> instance;
-    return instance;
-}
 
 const char* const StoreSource = "store.json:/Data";
 const char* const BackupSource = "store.json.bak:/Data";
@@ -83,15 +77,11 @@ std::optional<Language> SalvageLanguage(std::string_view text) {
 
 } // namespace
 
-GameData::GameData() = default;
-
-GameData& GameData::Instance() {
-    std::unique_ptr<GameData>& slot = Slot();
-    if (!slot) slot = std::make_unique<GameData>();
-    return *slot;
+GameData::GameData() {
+    // The sound manager asks the save's switch through its seam (the framework sits below).
+    SoundManager::IsSoundOn = [] { return Instance().JsonData().PlayerData.sound; };
 }
 
-void GameData::DestroyInstance() { Slot().reset(); }
 
 void GameData::Init() {
     LoadCofig();
@@ -99,13 +89,9 @@ void GameData::Init() {
 }
 
 GameData::Stored GameData::Parse(std::string_view text, Frame::JsonData& into, std::string_view source) {
-    engine::json::Value value;
-    try {
-        value = engine::json::Value::parse(text);
-    } catch (const engine::json::Value::parse_error& e) {
-        engine::Log::Error(std::string(source) + ": " + engine::json::ParseErrorText(e));
-        return Stored::Unreadable;
-    }
+    const std::optional<engine::json::Value> parsed = engine::json::Read(text, source);
+    if (!parsed) return Stored::Unreadable;
+    const engine::json::Value& value = *parsed;
     if (!value.is_object()) {
         engine::Log::Error(std::string(source) + ": the save document is " + value.type_name() + ", not an object");
         return Stored::Unreadable;
@@ -116,11 +102,12 @@ GameData::Stored GameData::Parse(std::string_view text, Frame::JsonData& into, s
     into = std::move(data);
     const auto player = value.find("PlayerData");
     const bool hasLanguage = player != value.end() && player->is_object() && player->contains("language") &&
-                             (*player)["language"].is_number_integer();
+                             player->at("language").is_number_integer();
     return hasLanguage ? Stored::Document : Stored::DocumentWithoutLanguage;
 }
 
 void GameData::ReadJson() {
+    hasRead = true;
     const std::string text = engine::KeyValueStore::GetString(Key);
     if (text.empty()) {
         InitData();
@@ -133,11 +120,11 @@ void GameData::ReadJson() {
         break;
     case Stored::DocumentWithoutLanguage:
         jsonData = std::move(data);
-        GameSystem::AdaptLanguage();
+        Data::GameSystem::AdaptLanguage();
         break;
     case Stored::Unreadable:
         Recover(text);
-        break;
+        return;
     }
     // Every boot rewrites the document in the writer's form.
     SaveJson();
@@ -149,7 +136,13 @@ void GameData::Recover(const std::string& text) {
     // Read the backup before anything is written: each save replaces it.
     const std::optional<std::string> backup = engine::KeyValueStore::GetBackupString(Key);
     const std::string aside = AsideKey();
-    engine::KeyValueStore::SetString(aside, text);
+    // The damaged text and the recovered document are written in one save that leaves the
+    // backup alone: the damaged file never becomes store.json.bak, so a good copy is on the
+    // disk at every instant (tests/data/RecoveryCrashTest.cpp stops it at every step).
+    auto keep = [&] {
+        engine::KeyValueStore::SetStrings({{aside, text}, {std::string(Key), engine::json::ToText(jsonData)}},
+                                          engine::KeyValueFile::Backup::Keep);
+    };
 
     Frame::JsonData data;
     const Stored fromBackup = backup && !backup->empty() ? Parse(*backup, data, BackupSource) : Stored::Unreadable;
@@ -157,7 +150,8 @@ void GameData::Recover(const std::string& text) {
         jsonData = std::move(data);
         engine::Log::Error(std::string(StoreSource) + ": not a save document; the text is kept under the key \"" + aside +
                            "\" and the backup store.json.bak is used");
-        if (fromBackup == Stored::DocumentWithoutLanguage) GameSystem::AdaptLanguage();
+        if (fromBackup == Stored::DocumentWithoutLanguage) Data::GameSystem::AdaptLanguage();
+        keep();
         return;
     }
     jsonData = Frame::JsonData{};
@@ -165,11 +159,12 @@ void GameData::Recover(const std::string& text) {
     engine::Log::Error(std::string(StoreSource) + ": not a save document and no usable backup; the text is kept under the key \"" +
                        aside + "\" and the game starts from the defaults" + (language ? " with the stored language" : ""));
     if (language) jsonData.PlayerData.language = *language;
-    else GameSystem::AdaptLanguage();
+    else Data::GameSystem::AdaptLanguage();
+    keep();
 }
 
 void GameData::InitData() {
-    GameSystem::AdaptLanguage();
+    Data::GameSystem::AdaptLanguage();
     SaveJson();
 }
 

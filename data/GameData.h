@@ -11,19 +11,21 @@
 #include "data/SaveRecords.h"
 #include "data/Tables.h"
 #include "frame/CommonEnums.h"
+#include "frame/Singleton.h"
 
 namespace Frame {
 
-class GameData {
+// One for the process, made on first use (Singleton: Instance, ResetForTests).
+class GameData : public Singleton<GameData> {
 public:
     // The store key of the save document.
     static constexpr const char* Key = "Data";
 
     GameData();
 
-    static GameData& Instance();
-    // Forgets the instance so the next Instance() makes a fresh one (tests, a host's restart).
-    static void DestroyInstance();
+    // Forgets the instance so the next Instance() makes a fresh one (tests, a host's restart);
+    // the same as ResetForTests.
+    static void DestroyInstance() { ResetForTests(); }
 
     Frame::JsonData& JsonData() { return jsonData; }
     void SetJsonData(Frame::JsonData data) { jsonData = std::move(data); }
@@ -32,6 +34,8 @@ public:
     // empty table (one log line), so every text shows as authored.
     void LoadCofig();
     void ReadJson();
+    // Whether ReadJson has run since the instance was made.
+    bool HasRead() const { return hasRead; }
     void InitData();
     void SaveJson();
     void Init();
@@ -50,6 +54,7 @@ private:
     void Recover(const std::string& text);
 
     Frame::JsonData jsonData;
+    bool hasRead = false;
 };
 
 } // namespace Frame

@@ -6,8 +6,7 @@
 #include "data/GameData.h"
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
-#include "frame/GameSystem.h"
-#include "frame/Utils.h"
+#include "data/GameSystem.h"
 
 namespace Frame {
 
@@ -48,6 +47,12 @@ std::string Translate(const Translations& table, Language language, std::string_
     return std::string(text);
 }
 
+} // namespace Frame
+
+namespace Data {
+
+using namespace Frame;
+
 void GameSystem::AdaptLanguage() {
     const std::string_view name = engine::SystemLanguageName(engine::Application::SystemLanguage());
     const bool chinese = name == "ChineseSimplified" || name == "ChineseTraditional" || name == "Chinese";
@@ -70,4 +75,4 @@ std::string Utils::GetText(const std::string& text, engine::Text*, std::vector<s
     return FormatTexts(pattern, texts);
 }
 
-} // namespace Frame
+} // namespace Data

@@ -1,7 +1,8 @@
 #pragma once
 // The interface language: chosen once from the device, stored in the save, and used to swap
 // each label between the two texts of one row of the translation table. The operations the
-// game calls are GameSystem::AdaptLanguage and Utils::GetText / GetFont (frame/), defined here.
+// game calls are GameSystem::AdaptLanguage and Utils::GetText / GetFont (data/GameSystem.h),
+// defined here and in LocalisedText.cpp.
 
 #include <string>
 #include <string_view>

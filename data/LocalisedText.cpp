@@ -7,9 +7,11 @@
 #include "engine/content/Resource.h"
 #include "engine/ui/Font.h"
 #include "engine/ui/Text.h"
-#include "frame/Utils.h"
+#include "data/GameSystem.h"
 
-namespace Frame {
+namespace Data {
+
+using namespace Frame;
 
 std::string Utils::GetText(const std::string& text, engine::Text* uiText, int CNFont, int ENFont) {
     GameData& data = GameData::Instance();
@@ -34,4 +36,4 @@ std::shared_ptr<engine::Font> Utils::GetFont() {
     return nullptr;
 }
 
-} // namespace Frame
+} // namespace Data

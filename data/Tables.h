@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "game/GameEnums.h"
+#include "data/GameEnums.h"
 #include "engine/core/Math.h"
 
 // Red, green, blue, alpha in 0..1; a new row holds all zeros (unlike engine::Color's white).

@@ -5,7 +5,7 @@
 #include "engine/core/Node.h"
 #include "engine/core/World.h"
 #include "frame/MessageCenter.h"
-#include "frame/Utils.h"
+#include "data/GameSystem.h"
 
 namespace Frame {
 
@@ -31,7 +31,7 @@ void UIText::OnDestroy() {
 }
 
 void UIText::Refresh() {
-    if (engine::Text* label = text.Get()) Utils::GetText(label->GetText(), label, CNFontSize, ENFontSize);
+    if (engine::Text* label = text.Get()) Data::Utils::GetText(label->GetText(), label, CNFontSize, ENFontSize);
 }
 
 void UIText::message(const std::shared_ptr<s_message>& message) {

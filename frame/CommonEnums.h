@@ -1,6 +1,6 @@
 #pragma once
 // The two enumerations of the game's vocabulary that the framework and the save data use
-// too, so they live below the game's level code. The rest are in game/GameEnums.h.
+// too, so they live below the game's level code. The rest are in data/GameEnums.h.
 
 #include <cstdint>
 #include <iterator>

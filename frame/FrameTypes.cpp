@@ -1,6 +1,7 @@
 #include "frame/FrameTypes.h"
 
 #include "engine/content/ComponentRegistry.h"
+#include "frame/CoinFly3D.h"
 #include "frame/MessageCenter.h"
 #include "frame/PoolTag.h"
 #include "frame/SoundManager.h"
@@ -17,6 +18,7 @@ void RegisterFrameTypes() {
     PoolTag::RegisterType();
     UIBase::RegisterType();
     SoundManager::RegisterType();
+    CoinFly3D::RegisterType();
 }
 
 } // namespace Frame

@@ -2,7 +2,8 @@
 
 namespace Frame {
 
-// Registers the framework's components (message center, task runner, pool tag, panel base) with the
+// Registers the framework's components (message center, task runner, pool tag, panel base, sound
+// manager, coin effects) with the
 // component registry, so that content can place them.
 void RegisterFrameTypes();
 

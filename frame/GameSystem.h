@@ -1,11 +1,12 @@
 #pragma once
 // General static operations of the game: random number sets and draws, panel opening by
 // pool path, the pointer-over-button test, child removal, particle colours and the message
-// shorthand.
+// shorthand. The rooms above add their own operations under the same name, each in its room:
+// Data::GameSystem (data/GameSystem.h: calendar, language), Game::GameSystem
+// (game/GameSystem.h: animation states), Ui::GameSystem (ui/GameSystem.h: the prompt toast).
 
 #include <array>
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,7 +16,6 @@
 #include "engine/core/Random.h"
 
 namespace engine {
-class Animator;
 class ParticleSystem;
 }
 
@@ -64,46 +64,6 @@ public:
 
     // Posts a new message of this type to the message center.
     static void SendMessage(const std::string& _type);
-
-    // --- Calendar and day tracking (defined in data/Calendar.cpp) ---
-    // Components of the local date and time now, each read from the clock anew.
-    static std::int32_t GetYear();
-    static std::int32_t GetMonth();
-    static std::int32_t GetDay();
-    static std::int32_t GetHour();
-    static std::int32_t GetMinute();
-    static std::int32_t GetSecond();
-    // "2024/3/5/9/7/2"
-    static std::string GetData();
-    // "2024-03-05 09:07:02"
-    static std::string GetHttpData();
-    // Whole minutes from the given local time to now; 0 with one log line if it does not read.
-    static std::int32_t OutlineTime(const std::string& _leaveTime);
-    // The daily refresh: clears the signed-in-today mark on a later calendar day.
-    static void ResetData();
-    // Milliseconds since 1970-01-01 UTC.
-    static std::int64_t MsTime();
-    // The day counter step: whole days since its first run, logged once a day.
-    static void GameDayCount();
-
-    // --- Prompt toast (defined in ui/Prompt.cpp) ---
-    // Shows a toast with this text under the prompt parent (Prompt::Parent).
-    static void ShowPromptDialogBox(const std::string& _content);
-
-    // --- Localisation (defined in data/Localisation.cpp) ---
-    // Chooses the save's language from the device's and posts "ChangeLanguage" (first run only).
-    static void AdaptLanguage();
-
-    // --- Animation states (defined in game/GameSystemAnimation.cpp) ---
-    // The state name of the last switch carried out, shared by every controller of the game.
-    static inline std::optional<std::string> LastState;
-    // Clears every parameter of `states` and sets `State` (only clears with `Stop`); a repeat
-    // of the last name anywhere costs nothing unless `reset`.
-    static void ChangeAnima(engine::Animator* animator, const std::string& State, const std::vector<std::string>& states,
-                            bool reset, bool Stop);
-    // The named clip's length over the square of layer 0's state speed; 0 when no clip has it.
-    static float GetAnimatorLength(const engine::Animator* animator, const std::string& name);
-    // --- end of animation states ---
 
 private:
     static std::vector<int> Draw(engine::RandomGenerator& rm, int length, int min, int max, bool Repeat);

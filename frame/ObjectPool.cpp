@@ -24,16 +24,6 @@ std::shared_ptr<engine::Prefab> LoadTemplate(const std::string& path) {
 }
 } // namespace
 
-ObjectPool& ObjectPool::Instance() {
-    if (!instance) {
-        StaticState::Register(&ObjectPool::ResetForTests);
-        instance = std::make_unique<ObjectPool>();
-    }
-    return *instance;
-}
-
-void ObjectPool::ResetForTests() { instance.reset(); }
-
 engine::Node* ObjectPool::TakeQueued(const std::string& key, engine::Node* parent) {
     auto it = pools.find(key);
     while (it != pools.end() && !it->second.empty()) {

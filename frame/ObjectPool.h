@@ -12,13 +12,13 @@
 
 #include "engine/core/Node.h"
 #include "engine/core/Ref.h"
+#include "frame/Singleton.h"
 
 namespace Frame {
 
-class ObjectPool {
+// One pool for the process, made on first use (Singleton: Instance, ResetForTests).
+class ObjectPool : public Singleton<ObjectPool> {
 public:
-    static ObjectPool& Instance();
-    static void ResetForTests();
 
     // Queues `_count` fresh inactive copies of the resource under `_parent`.
     void PoolInit(const std::string& _path, int _count, engine::Node* _parent);
@@ -46,7 +46,6 @@ private:
 
     std::unordered_map<std::string, std::deque<engine::Ref<engine::Node>>> pools;
 
-    static inline std::unique_ptr<ObjectPool> instance;
 };
 
 } // namespace Frame

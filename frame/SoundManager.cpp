@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "data/GameData.h"
 #include "engine/content/ComponentRegistry.h"
 #include "engine/core/Log.h"
 #include "engine/core/Node.h"
@@ -18,7 +17,7 @@ namespace {
 constexpr float FadeSeconds = 0.8f;
 constexpr int MultyLimit = 5;
 
-bool SoundOn() { return GameData::Instance().JsonData().PlayerData.sound; }
+bool SoundOn() { return !SoundManager::IsSoundOn || SoundManager::IsSoundOn(); }
 
 } // namespace
 

@@ -78,6 +78,10 @@ public:
     // Sources stopped and started together by stopAuid / playAuid; nothing fills it.
     std::vector<engine::Ref<engine::AudioSource>> stopSources;
 
+    // The player's sound switch, asked before every sound starts; none reads as on. The save
+    // (data/GameData) answers it from the moment it exists, so the framework never reads the save.
+    static inline std::function<bool()> IsSoundOn;
+
     // Inspection for tests and tools.
     const std::vector<engine::Ref<engine::AudioSource>>& FreeSources() const { return asList; }
     bool HasCallBacks(const Clip& ac) const { return callBackDictionary.contains(ac); }

@@ -60,9 +60,9 @@ public:
     };
 
     // The runner; none until the first task is made.
-    static engine::Ref<TaskManager> singleton;
+    static TaskManager* Instance() { return singleton.Get(); }
     // The live tasks, in creation order.
-    static std::list<std::shared_ptr<TaskState>> tasks;
+    static const std::list<std::shared_ptr<TaskState>>& Tasks() { return tasks; }
 
     // Makes sure the runner exists and returns a new state (not yet listed).
     static std::shared_ptr<TaskState> CreateTask(engine::Routine c, std::string TaskID);
@@ -82,6 +82,10 @@ protected:
     // The wrappers die with the runner, so its tasks can never end: they are stopped and
     // forgotten with it (this also clears the list when a test's world goes away).
     void OnDestroy() override;
+
+private:
+    static engine::Ref<TaskManager> singleton;
+    static std::list<std::shared_ptr<TaskState>> tasks;
 };
 
 } // namespace Frame

@@ -1,10 +1,9 @@
 #pragma once
 // General static helpers: the delay routine of every task, shared text builders, child and
-// layer operations and debug printing.
+// layer operations and debug printing. The data room adds the localised texts under the same
+// name: Data::Utils (data/GameSystem.h).
 
-#include <any>
 #include <charconv>
-#include <memory>
 #include <concepts>
 #include <string>
 #include <string_view>
@@ -17,9 +16,7 @@
 
 namespace engine {
 class Camera;
-class Font;
 class RectTransform;
-class Text;
 } // namespace engine
 
 namespace Frame {
@@ -59,16 +56,6 @@ public:
     static void PrintBoolArray(const std::vector<bool>& arr);
 
     static void ResetForTests();
-
-    // --- Localisation (defined in data/Localisation.cpp) ---
-    // `text` in the current language; with a label, shows it there in the display font at the
-    // size for that language.
-    static std::string GetText(const std::string& text, engine::Text* uiText, int CNFont, int ENFont);
-    // Translates `text` and every text argument (rewritten in the caller's array), then fills
-    // "{0}", "{1}" ... with the arguments. `uiText` is not used.
-    static std::string GetText(const std::string& text, engine::Text* uiText, std::vector<std::any>& args);
-    // The first font in the resource folder "Fonts" whose name contains "IMPACT"; none if none.
-    static std::shared_ptr<engine::Font> GetFont();
 
     // A value as the game prints it: numbers in their shortest exact form, bools as True/False.
     static std::string ToText(bool value) { return value ? "True" : "False"; }

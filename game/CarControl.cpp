@@ -8,15 +8,18 @@
 #include "engine/input/DirectionId.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
-#include "frame/GameSystem.h"
 #include "frame/SoundManager.h"
 #include "frame/Task.h"
 #include "frame/Utils.h"
+#include "game/AfterDelay.h"
 #include "game/AniEventManager.h"
 #include "game/Constant.h"
 #include "game/GameControl.h"
+#include "game/GameSystem.h"
 
 using engine::Vec3;
+
+using Game::GameSystem;
 
 namespace {
 
@@ -27,12 +30,6 @@ bool Contains(const std::string& text, const char* part) { return text.find(part
 GameState CurrentState() {
     GameControl* control = GameControl::Instance();
     return control ? control->gameState() : GameState::None;
-}
-
-// The task every delayed step of the level runs as: stopped, with its listener, by a load.
-void AfterDelay(float seconds, std::function<void()> then) {
-    Frame::Task(Frame::Utils::Delay(seconds), Constant::tweenID.TweenID_Game, true).Finished() +=
-        [then = std::move(then)](bool) { then(); };
 }
 
 void SetNodeActive(const engine::Ref<engine::Node>& node, bool active) {
@@ -111,7 +108,7 @@ void CarControl::OnSwipeHandler(const std::string& id) {
     if (!control) return;
     if (control->gameState() == GameState::Game) {
         control->gameState(GameState::Run);
-        Frame::GameSystem::SendMessage(Constant::Message_Run);
+        GameSystem::SendMessage(Constant::Message_Run);
     }
     if (control->gameState() != GameState::Run || id.empty()) return;
     if (id == engine::DirectionId::ID_UP) {
@@ -213,8 +210,8 @@ void CarControl::AniEvent_AniEventHandle(const std::string& arg) {
         GameControl* control = GameControl::Instance();
         if (!control) return;
         control->gameState(GameState::Game);
-        Frame::GameSystem::ChangeAnima(animator.Get(), ToString(BusAni::Idle), control->schoolBusStates, false, false);
-        Frame::GameSystem::SendMessage(Constant::Message_StartGame);
+        GameSystem::ChangeAnima(animator.Get(), ToString(BusAni::Idle), control->schoolBusStates, false, false);
+        GameSystem::SendMessage(Constant::Message_StartGame);
     } else if (arg == "AboardEnd") {
         aboard = false;
     }
@@ -254,7 +251,7 @@ void CarControl::CarMove() {
     }
     if (!aboard && control) {
         const char* name = running ? ToString(BusAni::run) : ToString(BusAni::Idle);
-        Frame::GameSystem::ChangeAnima(animator.Get(), name, control->schoolBusStates, false, false);
+        GameSystem::ChangeAnima(animator.Get(), name, control->schoolBusStates, false, false);
     }
 }
 
@@ -280,7 +277,7 @@ void CarControl::OnTriggerEnter(engine::Collider& other) {
         aboard = true;
         other.SetEnabled(false);
         if (engine::Animator* a = animator.Get()) a->Play("Shangren", 0, 0);
-        Frame::GameSystem::ChangeAnima(animator.Get(), ToString(BusAni::aboard), control->schoolBusStates, true, false);
+        GameSystem::ChangeAnima(animator.Get(), ToString(BusAni::aboard), control->schoolBusStates, true, false);
         engine::Node* group = hit.Parent();
         engine::Node* model = group && group->ChildCount() > 0 ? group->Child(0) : nullptr;
         control->PickUpStudent(model ? model->GetComponent<engine::Animator>() : nullptr);

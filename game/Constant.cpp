@@ -21,6 +21,7 @@ const ConfigTweenID Constant::tweenID;
 const std::string Constant::Message_Language = "ChangeLanguage";
 const std::string Constant::Message_Prompt = "ShowPromptDialogBox";
 const std::string Constant::Message_LevelLoaded = "LevelLoaded";
+const std::string Constant::Message_LevelLoadError = "LevelLoadError";
 const std::string Constant::Message_RefrshPeople = "RefrshPeople";
 const std::string Constant::Message_TimeOut = "TimeOut";
 const std::string Constant::Message_LoseStudent = "LoseStudent";

@@ -70,6 +70,8 @@ public:
     static const std::string Message_Language;
     static const std::string Message_Prompt;
     static const std::string Message_LevelLoaded;
+    // Posted when the level cannot load; m_string holds the one-line reason.
+    static const std::string Message_LevelLoadError;
     static const std::string Message_RefrshPeople;
     static const std::string Message_TimeOut;
     static const std::string Message_LoseStudent;

@@ -8,6 +8,7 @@
 #include "data/GameData.h"
 #include "engine/anim/Animator.h"
 #include "engine/content/ComponentRegistry.h"
+#include "engine/core/Application.h"
 #include "engine/core/Camera.h"
 #include "engine/core/Log.h"
 #include "engine/core/Node.h"
@@ -15,31 +16,30 @@
 #include "engine/core/Time.h"
 #include "engine/tween/Tween.h"
 #include "engine/ui/Image.h"
-#include "frame/GameSystem.h"
+#include "frame/Message.h"
+#include "frame/MessageCenter.h"
 #include "frame/ObjectPool.h"
 #include "frame/SoundManager.h"
 #include "frame/StaticState.h"
 #include "frame/Task.h"
 #include "frame/TaskManager.h"
 #include "frame/Utils.h"
+#include "game/AfterDelay.h"
 #include "game/CarControl.h"
 #include "game/Constant.h"
 #include "game/GameConfig.h"
 #include "game/GameManager.h"
+#include "game/GameSystem.h"
 #include "game/StudentControl.h"
-#include "ui/BezierUtils.h"
+#include "frame/BezierUtils.h"
 
 using engine::Vec3;
 
+using Game::GameSystem;
+
 namespace {
 
-engine::Ref<GameControl> instance;
-
 const std::string& GameId() { return Constant::tweenID.TweenID_Game; }
-
-void AfterDelay(float seconds, std::function<void()> then) {
-    Frame::Task(Frame::Utils::Delay(seconds), GameId(), true).Finished() += [then = std::move(then)](bool) { then(); };
-}
 
 engine::Node* MainCameraNode() {
     engine::Camera* camera = engine::Camera::Main();
@@ -61,10 +61,6 @@ void GameControl::RegisterType() {
     engine::ComponentRegistry::Register<GameControl>("GameControl").Field("LevelParent", &GameControl::LevelParent);
 }
 
-GameControl* GameControl::Instance() { return instance.Get(); }
-
-void GameControl::ResetForTests() { instance = nullptr; }
-
 std::string GameControl::LevelPath(int level) { return Constant::Prefab_Level + std::to_string(level < 3 ? level : 2); }
 
 GameConfig* GameControl::Config() const {
@@ -73,9 +69,7 @@ GameConfig* GameControl::Config() const {
 }
 
 void GameControl::Awake() {
-    if (instance) return;
-    Frame::StaticState::Register(&GameControl::ResetForTests);
-    instance = this;
+    if (!Claim(this)) return;
 }
 
 void GameControl::Start() {
@@ -109,9 +103,10 @@ void GameControl::LoadLevel() {
     engine::Node* parent = LevelParent.Get();
     if (!parent) {
         engine::Log::Error("GameControl: LevelParent is not set; no level loaded");
+        LevelLoadFailed("GameControl: LevelParent is not set; no level loaded");
         return;
     }
-    Frame::GameSystem::DestoryChildren(parent);
+    GameSystem::DestoryChildren(parent);
     // Nothing of the old level stays reachable, even when the new one does not load.
     students.clear();
     pickStudents.clear();
@@ -124,13 +119,26 @@ void GameControl::LoadLevel() {
 
     const std::string path = LevelPath(SavedLevel());
     if (GameObservers::LevelLoading) GameObservers::LevelLoading(path);
+    // The first error logged while the level loads is the line that says what is wrong.
+    std::string firstError;
+    const int sink = engine::Log::AddSink(
+        [&firstError](engine::LogLevel logLevel, std::string_view text) {
+            if (logLevel == engine::LogLevel::Error && firstError.empty()) firstError = text;
+        },
+        true);
     engine::Node* root = Frame::ObjectPool::Instance().Create(path, parent);
-    if (!root) return; // the pool has said what did not load
-    root->SetPosition({0, 0, 0});
-    root->SetLocalEulerAngles({0, 0, 0});
-    if (!Bind(*root, path)) {
-        // A level the loader cannot play is not started; the old one is already gone.
-        GetWorld().Destroy(*root);
+    bool bound = false;
+    if (root) {
+        root->SetPosition({0, 0, 0});
+        root->SetLocalEulerAngles({0, 0, 0});
+        bound = Bind(*root, path);
+    }
+    engine::Log::RemoveSink(sink);
+    if (!bound) {
+        // A level the loader cannot play is not started; the old one is already gone, and
+        // the player stays on the start screen with the reason.
+        if (root) GetWorld().Destroy(*root);
+        LevelLoadFailed(firstError.empty() ? "the level \"" + path + "\" did not load" : firstError);
         return;
     }
     level = root;
@@ -143,8 +151,16 @@ void GameControl::LoadLevel() {
         if (engine::Animator* a = clock.Get()) a->GetNode().SetActive(true);
     });
     if (Frame::SoundManager* sound = Frame::SoundManager::Instance()) sound->PlayOnce(Constant::sound.Sound_Apear, 1, false, nullptr, false);
-    Frame::GameSystem::SendMessage(Constant::Message_LevelLoaded);
+    GameSystem::SendMessage(Constant::Message_LevelLoaded);
     jumpStudents.clear();
+}
+
+void GameControl::LevelLoadFailed(const std::string& reason) {
+    auto message = std::make_shared<Frame::s_message>();
+    message->m_type = Constant::Message_LevelLoadError;
+    message->m_string = {reason};
+    if (Frame::MessageCenter* center = Frame::MessageCenter::Instance()) center->add_message(std::move(message));
+    engine::Application::ReportLoadFailure(reason);
 }
 
 bool GameControl::Bind(engine::Node& root, const std::string& path) {
@@ -197,11 +213,11 @@ void GameControl::PickUpStudent(engine::Animator* animator) {
     auto waiting = std::find_if(students.begin(), students.end(), [animator](const auto& s) { return s.Get() == animator; });
     if (waiting == students.end()) return;
     PlayOverlapping(Constant::sound.Sound_PickUp);
-    Frame::GameSystem::SendMessage(Constant::Message_RefrshPeople);
+    GameSystem::SendMessage(Constant::Message_RefrshPeople);
     students.erase(waiting);
     engine::Node& model = animator->GetNode();
     if (auto* idle = model.GetComponent<StudentControl>()) idle->stopAni = true;
-    Frame::GameSystem::ChangeAnima(animator, ToString(StudentAni::Shangche), studentStates, true, false);
+    GameSystem::ChangeAnima(animator, ToString(StudentAni::Shangche), studentStates, true, false);
     engine::Node* group = model.Parent();
     for (const PickStudent& p : pickStudents) {
         if (p.student.Get() == group) return;
@@ -290,7 +306,7 @@ void GameControl::CutDownTime(float dis) {
     if (Distance >= budget) {
         if (CarControl* car = carControl.Get()) car->StopSound();
         state = GameState::End;
-        Frame::GameSystem::SendMessage(Constant::Message_TimeOut);
+        GameSystem::SendMessage(Constant::Message_TimeOut);
     } else {
         Distance = std::min(Distance + dis, budget);
         if (engine::Image* fill = timeImage.Get()) fill->SetFillAmount(std::isinf(budget) ? 0.0f : Distance / budget);
@@ -307,7 +323,7 @@ bool GameControl::Success() {
     state = GameState::End;
     if (!students.empty()) {
         LevelFial();
-        Frame::GameSystem::SendMessage(Constant::Message_LoseStudent);
+        GameSystem::SendMessage(Constant::Message_LoseStudent);
         return false;
     }
     if (engine::Animator* clock = clockAni.Get()) clock->GetNode().SetActive(false);
@@ -337,7 +353,7 @@ bool GameControl::Success() {
 
 void GameControl::LevelFial() {
     for (const auto& waiting : students) {
-        Frame::GameSystem::ChangeAnima(waiting.Get(), ToString(StudentAni::Anger), studentStates, true, false);
+        GameSystem::ChangeAnima(waiting.Get(), ToString(StudentAni::Anger), studentStates, true, false);
     }
 }
 
@@ -384,11 +400,11 @@ void GameControl::JumpCar(float delaytime, engine::Animator* animator, engine::N
         engine::Tween::Path(node, pos, 0.5f, 10).SetEase(engine::Ease::Linear).SetId(GameId()).OnComplete([self, student, jumper, last] {
             GameControl* control = self.Get();
             if (!control) return;
-            Frame::GameSystem::ChangeAnima(student.Get(), ToString(StudentAni::Idle), control->studentStates, true, false);
+            GameSystem::ChangeAnima(student.Get(), ToString(StudentAni::Idle), control->studentStates, true, false);
             AfterDelay(0.2f, [jumper] {
                 if (engine::Node* n = jumper.Get()) n->SetActive(false);
             });
-            if (last) Frame::GameSystem::SendMessage(Constant::Message_LevelComplete);
+            if (last) GameSystem::SendMessage(Constant::Message_LevelComplete);
         });
     });
 }

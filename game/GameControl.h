@@ -16,7 +16,8 @@
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 #include "engine/core/Ref.h"
-#include "game/GameEnums.h"
+#include "frame/FirstInstance.h"
+#include "data/GameEnums.h"
 #include "game/GameStateField.h"
 #include "game/PickStudent.h"
 
@@ -29,7 +30,7 @@ class Node;
 class CarControl;
 class GameConfig;
 
-class GameControl : public engine::Component {
+class GameControl : public engine::Component, public Frame::FirstInstance<GameControl> {
 public:
     ENGINE_COMPONENT(GameControl)
     static void RegisterType();
@@ -38,8 +39,7 @@ public:
     GameStateField state;
     // The level scene is created under this node (scene setting).
     engine::Ref<engine::Node> LevelParent;
-    // The first level controller created; none before.
-    static GameControl* Instance();
+    // Instance(): the first level controller created; none before (Frame::FirstInstance).
 
     // Animation parameter names in enum value order, filled at start.
     std::vector<std::string> schoolBusStates;
@@ -87,8 +87,6 @@ public:
     // The root of the running level; none before a load and after one that failed.
     engine::Node* Level() const { return level.Get(); }
 
-    static void ResetForTests();
-
 protected:
     void Awake() override;
     void Start() override;
@@ -98,6 +96,9 @@ private:
     // Finds what the loader needs in a new level; false after one error line naming the
     // resource and the missing node.
     bool Bind(engine::Node& root, const std::string& path);
+    // The level did not load: a "LevelLoadError" message (the reason in m_string) for the
+    // start screen, and the run's load failure for the host (a headless run ends with 1).
+    void LevelLoadFailed(const std::string& reason);
     void BoardingWalk(float dt);
     void JumpOff();
     // Level - 1 clamped into an array of `count` entries (one log line per load when it had

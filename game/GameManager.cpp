@@ -15,11 +15,9 @@
 #include "frame/UIManager.h"
 #include "game/Constant.h"
 #include "game/GameConfig.h"
-#include "ui/CoinFly3D.h"
+#include "frame/CoinFly3D.h"
 
 namespace {
-engine::Ref<GameManager> instance;
-
 engine::Node* DirectChild(engine::Node& parent, const std::string& name) {
     for (int i = 0; i < parent.ChildCount(); ++i) {
         if (parent.Child(i)->Name() == name) return parent.Child(i);
@@ -30,14 +28,8 @@ engine::Node* DirectChild(engine::Node& parent, const std::string& name) {
 
 void GameManager::RegisterType() { engine::ComponentRegistry::Register<GameManager>("GameManager").Field("config", &GameManager::config); }
 
-GameManager* GameManager::Instance() { return instance.Get(); }
-
-void GameManager::ResetForTests() { instance = nullptr; }
-
 void GameManager::Awake() {
-    if (instance) return;
-    Frame::StaticState::Register(&GameManager::ResetForTests);
-    instance = this;
+    if (!Claim(this)) return;
     if (!config) config = GetNode().GetComponent<GameConfig>();
     // Only a root is kept across scenes; the boot object takes its whole tree along.
     engine::Node* root = &GetNode();

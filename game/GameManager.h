@@ -5,6 +5,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
+#include "frame/FirstInstance.h"
 
 namespace engine {
 class Node;
@@ -13,7 +14,7 @@ class RectTransform;
 
 class GameConfig;
 
-class GameManager : public engine::Component {
+class GameManager : public engine::Component, public Frame::FirstInstance<GameManager> {
 public:
     ENGINE_COMPONENT(GameManager)
     static void RegisterType();
@@ -23,8 +24,7 @@ public:
 
     // The tunable values (scene setting); without one, the GameConfig on this node.
     engine::Ref<GameConfig> config;
-    // The first boot object created; none before.
-    static GameManager* Instance();
+    // Instance(): the first boot object created; none before (Frame::FirstInstance).
 
     engine::Ref<engine::Node> flyParent;
     engine::Ref<engine::RectTransform> canvas;
@@ -33,8 +33,6 @@ public:
 
     // Finds or builds the canvas's children "flyParent", "uiParents" and "promptParent".
     void CommonParent();
-
-    static void ResetForTests();
 
 protected:
     void Awake() override;

@@ -5,7 +5,7 @@
 #include <functional>
 #include <string>
 
-#include "game/GameEnums.h"
+#include "data/GameEnums.h"
 
 struct GameObservers {
     // Every change of GameControl.state, with the value before and after.

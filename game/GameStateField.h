@@ -2,7 +2,7 @@
 // The level's state: reads as a GameState and reports every change to
 // GameObservers::StateChanged, so that no write can slip past the observer.
 
-#include "game/GameEnums.h"
+#include "data/GameEnums.h"
 #include "game/GameObservers.h"
 
 class GameStateField {

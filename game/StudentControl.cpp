@@ -1,12 +1,14 @@
+#include "game/GameSystem.h"
 #include "game/StudentControl.h"
 
 #include "engine/anim/Animator.h"
 #include "engine/content/ComponentRegistry.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
-#include "frame/GameSystem.h"
 #include "game/AniEventManager.h"
 #include "game/GameControl.h"
+
+using Game::GameSystem;
 
 namespace {
 // The idle cycle advances only while the level is being played.
@@ -50,12 +52,12 @@ void StudentControl::Update() {
 void StudentControl::ChangeIdle() {
     if (!Playing() || stopAni) return;
     const StudentAni chosen = engine::Random::Range(0, 2) == 1 ? StudentAni::Shake : StudentAni::Hello;
-    Frame::GameSystem::ChangeAnima(animator.Get(), ToString(chosen), GameControl::Instance()->studentStates, false, false);
+    GameSystem::ChangeAnima(animator.Get(), ToString(chosen), GameControl::Instance()->studentStates, false, false);
 }
 
 void StudentControl::AniEventManager_AniEventHandle(const std::string& arg) {
     if (arg != "IdleEnd") return;
     if (!Playing() || stopAni) return;
     stopcutdown = true;
-    Frame::GameSystem::ChangeAnima(animator.Get(), ToString(StudentAni::Idle), GameControl::Instance()->studentStates, false, false);
+    GameSystem::ChangeAnima(animator.Get(), ToString(StudentAni::Idle), GameControl::Instance()->studentStates, false, false);
 }

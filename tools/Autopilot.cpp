@@ -1,15 +1,12 @@
 #include "tools/Autopilot.h"
 
-#include "engine/anim/Animator.h"
 #include "engine/content/ComponentRegistry.h"
-#include "engine/audio/AudioSource.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
-#include "engine/host/headless/HeadlessHost.h"
+#include "engine/host/headless/Host.h"
 #include "engine/input/InputSystem.h"
 #include "engine/ui/Button.h"
-#include "engine/ui/Text.h"
 #include "frame/MessageCenter.h"
 
 namespace tools {
@@ -20,15 +17,7 @@ void Autopilot::RegisterType() {
     engine::ComponentRegistry::Register<Autopilot>("Autopilot").Field("Wins", &Autopilot::Wins).Field("ClickDelay", &Autopilot::ClickDelay);
 }
 
-void Autopilot::Start() {
-    if (auto* host = engine::HeadlessHost::Running(); host && !reporting) {
-        reporting = true;
-        host->OnEnd([](engine::Json& end) {
-            if (engine::World* world = engine::World::CurrentOrNull()) Report(*world, end);
-        });
-    }
-    Listen();
-}
+void Autopilot::Start() { Listen(); }
 
 void Autopilot::Listen() {
     if (!Engaged || registered) return;
@@ -70,63 +59,9 @@ void Autopilot::Replan(engine::Node& bus) {
     framesInPiece = 0;
     std::string text = plan ? DescribePlan(survey, *plan, 0) : std::string("no winning drive found");
     engine::Log::Info("autopilot: " + survey.Source + " " + text);
-    if (auto* host = engine::HeadlessHost::Running()) {
+    if (auto* host = engine::Host::Running()) {
         host->Event("autopilot", {{"level", survey.Source}, {"plan", text}, {"distance", plan ? plan->Distance : 0.0f}});
     }
-}
-
-void Autopilot::Report(engine::World& world, engine::Json& end) {
-    engine::Json report = engine::Json::object();
-    engine::Json playing = engine::Json::array();
-    for (engine::Node* root : world.Roots()) {
-        for (auto* source : root->GetComponentsInChildren<engine::AudioSource>(true)) {
-            if (source->IsPlaying() && source->Clip()) playing.push_back(source->Clip()->Name());
-        }
-    }
-    report["playing"] = playing;
-    engine::Json students = engine::Json::array();
-    if (engine::Node* bus = world.FindNode("SchoolBus"); bus && bus->Parent()) {
-        if (engine::Node* npc = bus->Parent()->Find("NPC")) {
-            for (engine::Node* group : npc->Children()) {
-                engine::Json s{{"name", group->Name()}, {"active", group->ActiveSelf()}};
-                if (group->ChildCount() > 0) {
-                    if (auto* animator = group->Child(0)->GetComponent<engine::Animator>()) s["Anger"] = animator->GetBool("Anger");
-                }
-                students.push_back(s);
-            }
-        }
-    }
-    report["students"] = students;
-    if (engine::Node* bus = world.FindNode("SchoolBus"); bus && bus->Parent()) {
-        engine::Node* clock = bus->Parent()->Find("TimeColock");
-        engine::Node* arrive = bus->Parent()->Find("Effects/Arrive");
-        report["clock"] = clock && clock->ActiveSelf();
-        report["arriveEffect"] = arrive && arrive->ActiveSelf();
-    }
-    if (engine::Node* hud = world.FindNode("GameUI")) {
-        auto active = [&](const char* path) {
-            engine::Node* n = hud->Find(path);
-            return n && n->ActiveSelf();
-        };
-        auto text = [&](const char* path) {
-            engine::Node* n = hud->Find(path);
-            auto* label = n ? n->GetComponent<engine::Text>() : nullptr;
-            return label ? label->GetText() : std::string();
-        };
-        engine::Node* press = hud->Find("Main/PressBtn");
-        auto* button = press ? press->GetComponent<engine::Button>() : nullptr;
-        report["hud"] = {{"main", active("Main")},
-                         {"game", active("Game")},
-                         {"hand", active("Hand")},
-                         {"timeOut", active("Main/TimeOutFail")},
-                         {"complete", active("Main/LevelComplete")},
-                         {"lost", active("Main/LoseStudetFail")},
-                         {"press", button && button->Interactable},
-                         {"count", text("Game/PersonNum")},
-                         {"caption", text("Level")},
-                         {"title", text("Main/Start/Title")}};
-    }
-    end["report"] = report;
 }
 
 void Autopilot::Swipe(const char* id) { GetWorld().GetService<engine::InputSystem>().InjectSwipe(id); }

@@ -2,10 +2,9 @@
 // The autopilot: plays the solver's plan through the swipe detector, the way a player's
 // swipes arrive (queued input, delivered at the start of a frame). It watches the messages the
 // level posts, swipes when the bus has entered the piece of the next turn, presses the main
-// button after an end, and quits after the wanted number of wins. The main scene carries one;
-// it stays idle unless the program was started with --autopilot (or a test engages it).
-// Engaged or not, it adds a closing report to a headless run's end line ("report": the sounds
-// playing, the students still at the roadside and the HUD's screens), for scenario tests.
+// button after an end, and quits after the wanted number of wins. No shipped scene carries
+// one: the program adds it to the loaded scene when started with --autopilot (app/main.cpp);
+// it stays idle until engaged. Its plan goes to the running host's event log.
 
 #include <memory>
 #include <optional>
@@ -45,7 +44,6 @@ private:
     void Listen();
     void Replan(engine::Node& bus);
     void Swipe(const char* id);
-    static void Report(engine::World& world, engine::Json& end);
 
     engine::Ref<engine::Node> surveyedBus;
     LevelSurvey survey;
@@ -59,7 +57,6 @@ private:
     bool quitAfterClick = false;
     int won = 0;
     bool registered = false;
-    bool reporting = false;
 };
 
 // Registers the tools' component types (the autopilot).

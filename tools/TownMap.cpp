@@ -1,7 +1,8 @@
 #include "tools/TownMap.h"
 
-#include <nlohmann/json.hpp>
+#include <exception>
 
+#include "engine/core/JsonRead.h"
 #include "engine/core/Log.h"
 
 namespace tools {
@@ -44,8 +45,19 @@ engine::Vec3 TownMap::Centre(int col, int row) const {
 }
 
 std::optional<TownMap> ParseTownMap(const std::string& text, const std::string& source) {
-    nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
-    if (doc.is_discarded() || !doc.is_object()) return Fail(source, "not a JSON object");
+    if (text.size() > MaxTownMapBytes)
+        return Fail(source, "the file is " + std::to_string(text.size()) + " bytes; a town map is at most " + std::to_string(MaxTownMapBytes));
+    std::optional<engine::json::Value> parsed = engine::json::Read(text, source);
+    if (!parsed) return std::nullopt;
+    try {
+        return ReadTownMap(*parsed, source);
+    } catch (const std::exception& e) {
+        return Fail(source, engine::json::ErrorText(e));
+    }
+}
+
+std::optional<TownMap> ReadTownMap(engine::json::Value& doc, const std::string& source) {
+    if (!doc.is_object()) return Fail(source, std::string("/: expected an object, found ") + doc.type_name());
     TownMap map;
     if (!doc.contains("name") || !doc["name"].is_string()) return Fail(source, "/name: expected a text");
     map.Name = doc["name"];
@@ -65,12 +77,17 @@ std::optional<TownMap> ParseTownMap(const std::string& text, const std::string& 
             return Fail(source, "/heading: expected Up, Down, Left or Right");
     }
     if (!doc.contains("map") || !doc["map"].is_array() || doc["map"].empty()) return Fail(source, "/map: expected rows of cells");
+    // Bounded before anything is built from it: the importer's work grows with the area.
+    if (doc["map"].size() > static_cast<size_t>(MaxTownMapSide))
+        return Fail(source, "/map: " + std::to_string(doc["map"].size()) + " rows; a town map has at most " + std::to_string(MaxTownMapSide));
     int starts = 0, schools = 0;
     for (size_t r = 0; r < doc["map"].size(); ++r) {
         const auto& row = doc["map"][r];
         std::string where = "/map/" + std::to_string(r);
         if (!row.is_string()) return Fail(source, where + ": expected a text");
         std::string cells = row;
+        if (cells.size() > static_cast<size_t>(MaxTownMapSide))
+            return Fail(source, where + ": " + std::to_string(cells.size()) + " cells; a row has at most " + std::to_string(MaxTownMapSide));
         if (!map.Rows.empty() && cells.size() != map.Rows[0].size())
             return Fail(source, where + ": every row needs " + std::to_string(map.Rows[0].size()) + " cells");
         for (size_t c = 0; c < cells.size(); ++c) {

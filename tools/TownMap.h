@@ -2,10 +2,12 @@
 // A level as a designer writes it: a small grid of town cells (see docs/levels.md). The
 // importer expands it into the level prefab; the validator and solver read the prefab.
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "engine/core/JsonRead.h"
 #include "engine/core/Math.h"
 
 namespace tools {
@@ -28,7 +30,15 @@ struct TownMap {
     engine::Vec3 Centre(int col, int row) const;
 };
 
+// The largest town a map may describe, in cells a side, and its largest file: the importer's
+// work and the prefab grow with the area, so bigger maps are refused before anything is built
+// (docs/levels.md).
+inline constexpr int MaxTownMapSide = 64;
+inline constexpr size_t MaxTownMapBytes = 1 << 20;
+
 // Reads a town map document; nullopt after one error line naming `source` and the place.
 std::optional<TownMap> ParseTownMap(const std::string& text, const std::string& source);
+// The same from a parsed document.
+std::optional<TownMap> ReadTownMap(engine::json::Value& doc, const std::string& source);
 
 } // namespace tools

@@ -5,12 +5,13 @@
 #include <fstream>
 #include <sstream>
 
-#include <nlohmann/json.hpp>
+#include <exception>
 
 #include "engine/content/LayerSettings.h"
 #include "engine/content/Prefab.h"
 #include "engine/content/Resource.h"
 #include "engine/core/Component.h"
+#include "engine/core/JsonRead.h"
 #include "engine/core/Layers.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
@@ -45,19 +46,32 @@ void FindLayer(engine::Node& node, int layer, bool& found) {
 
 } // namespace
 
+static void ReadBudgetsFrom(const engine::json::Value& scene, const std::string& scenePath, LevelBudgets& budgets,
+                            std::vector<std::string>& problems);
+
 LevelBudgets ReadBudgets(const std::string& scenePath, std::vector<std::string>& problems) {
     LevelBudgets budgets;
     std::ifstream in(scenePath, std::ios::binary);
     std::ostringstream text;
     text << in.rdbuf();
-    nlohmann::json scene = nlohmann::json::parse(text.str(), nullptr, false);
-    if (!in || scene.is_discarded()) {
-        problems.push_back(scenePath + ": the main scene does not read as JSON");
+    std::string why = "cannot be read";
+    const std::optional<engine::json::Value> parsed = in ? engine::json::Parse(text.str(), why) : std::nullopt;
+    if (!parsed) {
+        problems.push_back(scenePath + ": " + why);
         return budgets;
     }
-    const nlohmann::json* config = nullptr;
+    try {
+        ReadBudgetsFrom(*parsed, scenePath, budgets, problems);
+    } catch (const std::exception& e) {
+        problems.push_back(scenePath + ": " + engine::json::ErrorText(e));
+    }
+    return budgets;
+}
+
+static void ReadBudgetsFrom(const engine::json::Value& scene, const std::string& scenePath, LevelBudgets& budgets, std::vector<std::string>& problems) {
+    const engine::json::Value* config = nullptr;
     std::string where;
-    auto walk = [&](auto& self, const nlohmann::json& node, const std::string& pointer) -> void {
+    auto walk = [&](auto& self, const engine::json::Value& node, const std::string& pointer) -> void {
         if (node.contains("components")) {
             for (size_t i = 0; i < node["components"].size(); ++i) {
                 if (node["components"][i].value("type", "") == "GameConfig") {
@@ -73,20 +87,17 @@ LevelBudgets ReadBudgets(const std::string& scenePath, std::vector<std::string>&
     walk(walk, scene, "");
     if (!config) {
         problems.push_back(scenePath + ": no GameConfig on the boot object");
-        return budgets;
-    }
+        }
     auto floats = [&](const char* name, std::vector<float>& out) {
         if (!config->contains(name) || !(*config)[name].is_array()) {
             problems.push_back(scenePath + ": " + where + "/" + name + ": expected a list of numbers");
-            return;
-        }
+                }
         for (const auto& v : (*config)[name]) out.push_back(v.is_number() ? v.get<float>() : -1.0f);
     };
     floats("LevelDis", budgets.LevelDis);
     floats("LevelRemainDis", budgets.LevelRemainDis);
     if (config->contains("cameraArgs") && (*config)["cameraArgs"].is_array()) budgets.CameraArgs = (*config)["cameraArgs"].size();
     else problems.push_back(scenePath + ": " + where + "/cameraArgs: expected one camera pose per level");
-    return budgets;
 }
 
 void CheckLevelConventions(engine::Node& level, const std::string& source, std::vector<std::string>& problems) {

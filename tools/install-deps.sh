@@ -4,8 +4,8 @@
 set -euo pipefail
 
 packages=(
-  # build
-  build-essential cmake ninja-build pkg-config clang
+  # build; clang's runtime libraries for libFuzzer and the sanitizers (the fuzz preset)
+  build-essential cmake ninja-build pkg-config clang libclang-rt-14-dev
   # libraries
   nlohmann-json3-dev libglm-dev libstb-dev
   libglfw3-dev libgles-dev libegl-dev libopenal-dev

@@ -2,12 +2,15 @@
 //   levelgen MAP.json OUT.prefab.json     write one level
 //   levelgen --check MAP.json OUT.prefab.json   exit 1 when OUT differs from what MAP gives
 
+#include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 
 #include "tools/LevelImporter.h"
+#include "tools/TownMap.h"
 
 namespace {
 
@@ -29,6 +32,14 @@ int main(int argc, char** argv) {
         return 2;
     }
     std::string mapPath = argv[check ? 2 : 1], outPath = argv[check ? 3 : 2], text;
+    // Bounded before a byte is read: the importer's work grows with the map's area.
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(mapPath, ec);
+    if (!ec && size > tools::MaxTownMapBytes) {
+        std::fprintf(stderr, "levelgen: %s: the file is %ju bytes; a town map is at most %zu bytes and %d cells a side\n", mapPath.c_str(),
+                     static_cast<std::uintmax_t>(size), tools::MaxTownMapBytes, tools::MaxTownMapSide);
+        return 1;
+    }
     if (!ReadFile(mapPath, text)) {
         std::fprintf(stderr, "levelgen: cannot read %s\n", mapPath.c_str());
         return 1;

@@ -9,7 +9,7 @@
 #include "engine/core/Ref.h"
 #include "engine/ui/LayoutGroup.h"
 #include "engine/ui/RectTransform.h"
-#include "game/GameEnums.h"
+#include "data/GameEnums.h"
 
 namespace Frame {
 

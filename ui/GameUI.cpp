@@ -61,9 +61,9 @@ void GameUI::Awake() {
 }
 
 void GameUI::Start() {
-    if (engine::Button* press = PressBtn.Get()) pressClick = press->OnClick.AddListener([this](const std::string&) { GameClick(); });
+    if (engine::Button* press = PressBtn.Get()) press->OnClick.AddListener([this](const std::string&) { GameClick(); });
     if (engine::Button* refresh = RefreshBtn.Get())
-        refreshClick = refresh->OnClick.AddListener([this](const std::string&) { ReStart(); });
+        refresh->OnClick.AddListener([this](const std::string&) { ReStart(); });
     Show(Main, true);
     Show(Game, false);
     Show(Hand, false);

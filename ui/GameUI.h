@@ -50,7 +50,5 @@ private:
     // The main button wakes 0.8 s after an end, unless a level load comes first.
     void EnablePressLater();
 
-    int pressClick = -1;
-    int refreshClick = -1;
     bool registered = false;
 };

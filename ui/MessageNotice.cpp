@@ -1,10 +1,10 @@
 #include "ui/MessageNotice.h"
 
+#include "data/GameSystem.h"
 #include "engine/content/ComponentRegistry.h"
 #include "engine/core/Node.h"
 #include "engine/core/World.h"
 #include "frame/MessageCenter.h"
-#include "frame/Utils.h"
 
 namespace Frame {
 
@@ -36,7 +36,7 @@ void MessageNotice::message(const std::shared_ptr<s_message>& message) {
     engine::Node* target = Target.Get();
     if (!target) return;
     if (message->m_type == Message) {
-        if (engine::Text* label = Label.Get()) Utils::GetText(Key, label, label->FontSize, label->FontSize);
+        if (engine::Text* label = Label.Get()) Data::Utils::GetText(Key, label, label->FontSize, label->FontSize);
         target->SetActive(true);
     } else if (message->m_type == Clear) {
         target->SetActive(false);

@@ -2,7 +2,6 @@
 
 #include "ui/ActiveWhen.h"
 #include "ui/ClockReadout.h"
-#include "ui/CoinFly3D.h"
 #include "ui/ContentAdapt.h"
 #include "ui/MessageNotice.h"
 #include "ui/MessagePop.h"
@@ -14,7 +13,6 @@ namespace Frame {
 
 void RegisterPresentationTypes() {
     ContentAdapt::RegisterType();
-    CoinFly3D::RegisterType();
     Prompt::RegisterType();
     ActiveWhen::RegisterType();
     ClockReadout::RegisterType();

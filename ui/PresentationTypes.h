@@ -2,7 +2,7 @@
 
 namespace Frame {
 
-// Registers the presentation's components (toast, layout fitter, coin effects) for content.
+// Registers the presentation's components (toast, layout fitter) for content.
 void RegisterPresentationTypes();
 
 } // namespace Frame

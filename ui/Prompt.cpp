@@ -3,8 +3,8 @@
 #include "engine/content/ComponentRegistry.h"
 #include "engine/core/Log.h"
 #include "engine/tween/Tween.h"
-#include "frame/GameSystem.h"
 #include "frame/ObjectPool.h"
+#include "ui/GameSystem.h"
 
 namespace Frame {
 
@@ -56,10 +56,15 @@ void Prompt::DoAnim(const std::string& _content) {
         });
 }
 
+} // namespace Frame
+
+namespace Ui {
+
 void GameSystem::ShowPromptDialogBox(const std::string& _content) {
-    engine::Node* toast = ObjectPool::Instance().Create(Prompt::Path, Prompt::Parent.Get());
+    using Frame::Prompt;
+    engine::Node* toast = Frame::ObjectPool::Instance().Create(Prompt::Path, Prompt::Parent.Get());
     if (!toast) return;
     if (Prompt* prompt = toast->GetComponent<Prompt>()) prompt->DoAnim(_content);
 }
 
-} // namespace Frame
+} // namespace Ui

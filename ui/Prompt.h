@@ -1,6 +1,7 @@
 #pragma once
 // The prompt toast: one line of text that drifts up and, in its last third, fades, then goes
-// back to the object pool. GameSystem::ShowPromptDialogBox shows one under the prompt parent.
+// back to the object pool. GameSystem::ShowPromptDialogBox (ui/GameSystem.h) shows one under
+// the prompt parent.
 
 #include <string>
 

@@ -1,6 +1,9 @@
 #include "engine/anim/AnimationFormat.h"
 
+#include <exception>
 #include <initializer_list>
+#include <optional>
+#include <utility>
 #include <vector>
 
 #include "engine/core/JsonRecord.h"
@@ -114,12 +117,20 @@ private:
 };
 
 bool Parse(std::string_view text, std::string_view file, Json& out) {
+    std::optional<Json> document = json::Read(text, file);
+    if (!document) return false;
+    out = std::move(*document);
+    return true;
+}
+
+// A reader's step the checks above missed must still be one line, never an escape.
+template <class Read>
+auto Guarded(std::string_view file, Read read) -> decltype(read()) {
     try {
-        out = Json::parse(text);
-        return true;
-    } catch (const Json::parse_error& e) {
-        Log::Error(std::string(file) + ": " + json::ParseErrorText(e));
-        return false;
+        return read();
+    } catch (const std::exception& e) {
+        Log::Error(std::string(file) + ": " + json::ErrorText(e));
+        return nullptr;
     }
 }
 
@@ -271,51 +282,55 @@ void ReadLayer(const Json& j, AnimatorController& controller, Reader& r) {
 std::shared_ptr<AnimationClip> ReadAnimationClip(std::string_view text, std::string_view file, std::string defaultName) {
     Json j;
     if (!Parse(text, file, j)) return nullptr;
-    Reader r(file);
-    auto clip = std::make_shared<AnimationClip>();
-    clip->ClipName = std::move(defaultName);
-    ReadClipBody(j, *clip, r);
-    if (!r.Ok()) return nullptr;
-    return clip;
+    return Guarded(file, [&]() -> std::shared_ptr<AnimationClip> {
+        Reader r(file);
+        auto clip = std::make_shared<AnimationClip>();
+        clip->ClipName = std::move(defaultName);
+        ReadClipBody(j, *clip, r);
+        if (!r.Ok()) return nullptr;
+        return clip;
+    });
 }
 
 std::shared_ptr<AnimatorController> ReadAnimatorController(std::string_view text, std::string_view file, const ClipSource& clips) {
     Json j;
     if (!Parse(text, file, j)) return nullptr;
-    Reader r(file);
-    auto controller = std::make_shared<AnimatorController>();
-    if (!r.Object(j, {"parameters", "clips", "layers"})) return nullptr;
-    r.Flags(j, "parameters", [&](const std::string& name, bool value) { controller->Parameters.push_back({name, value}); });
-    r.Array(j, "clips", [&](const Json& c) {
-        if (c.is_string()) {
-            const std::string path = c.get<std::string>();
-            std::shared_ptr<AnimationClip> clip = clips ? clips(path) : nullptr;
-            if (!clip) {
-                r.Error("clip \"" + path + "\" did not load");
+    return Guarded(file, [&]() -> std::shared_ptr<AnimatorController> {
+        Reader r(file);
+        auto controller = std::make_shared<AnimatorController>();
+        if (!r.Object(j, {"parameters", "clips", "layers"})) return nullptr;
+        r.Flags(j, "parameters", [&](const std::string& name, bool value) { controller->Parameters.push_back({name, value}); });
+        r.Array(j, "clips", [&](const Json& c) {
+            if (c.is_string()) {
+                const std::string path = c.get<std::string>();
+                std::shared_ptr<AnimationClip> clip = clips ? clips(path) : nullptr;
+                if (!clip) {
+                    r.Error("clip \"" + path + "\" did not load");
+                    return;
+                }
+                controller->Clips.push_back(std::move(clip));
                 return;
             }
+            auto clip = std::make_shared<AnimationClip>();
+            ReadClipBody(c, *clip, r);
+            if (clip->ClipName.empty() && c.is_object()) r.Error("an inline clip needs a \"name\"");
             controller->Clips.push_back(std::move(clip));
-            return;
+        });
+        for (size_t i = 0; i < controller->Clips.size(); ++i) {
+            const std::string& name = controller->Clips[i]->ClipName;
+            if (controller->FindClip(name) != static_cast<int>(i)) {
+                r.Push("clips");
+                r.Push(std::to_string(i));
+                r.Error("a second clip named \"" + name + "\"");
+                r.Pop();
+                r.Pop();
+            }
         }
-        auto clip = std::make_shared<AnimationClip>();
-        ReadClipBody(c, *clip, r);
-        if (clip->ClipName.empty() && c.is_object()) r.Error("an inline clip needs a \"name\"");
-        controller->Clips.push_back(std::move(clip));
+        r.Array(j, "layers", [&](const Json& l) { ReadLayer(l, *controller, r); }, true);
+        if (!r.Ok()) return nullptr;
+        if (!controller->Prepare(file)) return nullptr;
+        return controller;
     });
-    for (size_t i = 0; i < controller->Clips.size(); ++i) {
-        const std::string& name = controller->Clips[i]->ClipName;
-        if (controller->FindClip(name) != static_cast<int>(i)) {
-            r.Push("clips");
-            r.Push(std::to_string(i));
-            r.Error("a second clip named \"" + name + "\"");
-            r.Pop();
-            r.Pop();
-        }
-    }
-    r.Array(j, "layers", [&](const Json& l) { ReadLayer(l, *controller, r); }, true);
-    if (!r.Ok()) return nullptr;
-    if (!controller->Prepare(file)) return nullptr;
-    return controller;
 }
 
 } // namespace engine

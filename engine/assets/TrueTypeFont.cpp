@@ -4,8 +4,22 @@
 #include <cctype>
 #include <cmath>
 
+// stb_truetype is compiled here, private to this file, with its assertions off: they stop the
+// program on a damaged font, while every read they guard is bounded (FontCheck checks the
+// tables stb reads directly, and its CFF buffers are cut at the table's end).
+#define STBTT_STATIC
+#define STBTT_assert(x) ((void)0)
+#define STB_TRUETYPE_IMPLEMENTATION
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wunused-function"
+#pragma GCC diagnostic ignored "-Wunused-parameter"
+#pragma GCC diagnostic ignored "-Wsign-compare"
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+#pragma GCC diagnostic ignored "-Wimplicit-fallthrough"
 #include <stb_truetype.h>
+#pragma GCC diagnostic pop
 
+#include "engine/assets/FontCheck.h"
 #include "engine/ui/Utf8.h"
 #include "engine/core/Log.h"
 
@@ -50,20 +64,28 @@ TrueTypeFont::TrueTypeFont() : info(std::make_unique<stbtt_fontinfo>()) {}
 TrueTypeFont::~TrueTypeFont() = default;
 
 std::shared_ptr<TrueTypeFont> TrueTypeFont::FromBytes(std::string bytes, std::string_view file, std::string_view face) {
-    const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
-    int count = bytes.size() >= 12 ? stbtt_GetNumberOfFonts(data) : 0;
-    if (count <= 0) {
-        Log::Error(std::string(file) + ": not a font file");
+    // stb reads a font without bounds: every structure it will read is checked first.
+    int count = 0;
+    std::string why;
+    if (!fontcheck::CheckFile(bytes, count, why)) {
+        Log::Error(std::string(file) + ": not a font file (" + why + ")");
         return nullptr;
     }
     std::shared_ptr<TrueTypeFont> font(new TrueTypeFont());
     font->bytes = std::move(bytes);
     font->faceCount = count;
-    data = reinterpret_cast<const unsigned char*>(font->bytes.data());
+    const auto* data = reinterpret_cast<const unsigned char*>(font->bytes.data());
 
     auto open = [&](int index) {
-        int offset = stbtt_GetFontOffsetForIndex(data, index);
-        return offset >= 0 && stbtt_InitFont(font->info.get(), data, offset) != 0;
+        const int offset = stbtt_GetFontOffsetForIndex(data, index);
+        if (offset < 0 || !fontcheck::CheckFace(font->bytes, static_cast<std::uint32_t>(offset), why)) return false;
+        if (stbtt_InitFont(font->info.get(), data, offset) == 0) {
+            why = "its tables are not a font stb reads";
+            return false;
+        }
+        fontcheck::ClampFontBuffers(*font->info, font->bytes, static_cast<std::uint32_t>(offset));
+        font->glyphCount = fontcheck::GlyphCount(font->bytes, static_cast<std::uint32_t>(offset));
+        return true;
     };
     int chosen = 0;
     if (!face.empty()) {
@@ -82,7 +104,7 @@ std::shared_ptr<TrueTypeFont> TrueTypeFont::FromBytes(std::string bytes, std::st
         }
     }
     if (!open(chosen)) {
-        Log::Error(std::string(file) + ": damaged font face " + std::to_string(chosen));
+        Log::Error(std::string(file) + ": damaged font face " + std::to_string(chosen) + " (" + why + ")");
         return nullptr;
     }
     font->faceIndex = chosen;
@@ -105,9 +127,13 @@ std::string TrueTypeFont::NameString(int nameId) const {
 std::string TrueTypeFont::FamilyName() const { return NameString(NameFamily); }
 std::string TrueTypeFont::FullName() const { return NameString(NameFull); }
 
-bool TrueTypeFont::HasGlyph(char32_t codePoint) const {
-    return stbtt_FindGlyphIndex(info.get(), static_cast<int>(codePoint)) != 0;
+int TrueTypeFont::GlyphOf(char32_t codePoint) const {
+    const int glyph = stbtt_FindGlyphIndex(info.get(), static_cast<int>(codePoint));
+    // A character map may name glyphs the font does not have; those are the missing glyph.
+    return glyph > 0 && glyph < glyphCount ? glyph : 0;
 }
+
+bool TrueTypeFont::HasGlyph(char32_t codePoint) const { return GlyphOf(codePoint) != 0; }
 
 float TrueTypeFont::Scale(float size) const { return stbtt_ScaleForMappingEmToPixels(info.get(), size); }
 
@@ -124,7 +150,7 @@ LineMetrics TrueTypeFont::Metrics(float size) const {
 }
 
 GlyphMetrics TrueTypeFont::Glyph(char32_t codePoint, float size) const {
-    const int glyph = stbtt_FindGlyphIndex(info.get(), static_cast<int>(codePoint));
+    const int glyph = GlyphOf(codePoint);
     const float scale = Scale(size);
     int advance = 0, bearing = 0;
     stbtt_GetGlyphHMetrics(info.get(), glyph, &advance, &bearing);
@@ -137,8 +163,8 @@ GlyphMetrics TrueTypeFont::Glyph(char32_t codePoint, float size) const {
 }
 
 float TrueTypeFont::Kerning(char32_t left, char32_t right, float size) const {
-    const int a = stbtt_FindGlyphIndex(info.get(), static_cast<int>(left));
-    const int b = stbtt_FindGlyphIndex(info.get(), static_cast<int>(right));
+    const int a = GlyphOf(left);
+    const int b = GlyphOf(right);
     return static_cast<float>(stbtt_GetGlyphKernAdvance(info.get(), a, b)) * Scale(size);
 }
 
@@ -147,7 +173,7 @@ float TrueTypeFont::MeasureLine(std::string_view text, float size) const {
     int previous = -1;
     float width = 0;
     for (char32_t cp : Utf8::Decode(text)) {
-        const int glyph = stbtt_FindGlyphIndex(info.get(), static_cast<int>(cp));
+        const int glyph = GlyphOf(cp);
         if (previous >= 0) width += static_cast<float>(stbtt_GetGlyphKernAdvance(info.get(), previous, glyph)) * scale;
         int advance = 0, bearing = 0;
         stbtt_GetGlyphHMetrics(info.get(), glyph, &advance, &bearing);
@@ -158,9 +184,14 @@ float TrueTypeFont::MeasureLine(std::string_view text, float size) const {
 }
 
 GlyphBitmap TrueTypeFont::Rasterise(char32_t codePoint, float size) const {
-    const int glyph = stbtt_FindGlyphIndex(info.get(), static_cast<int>(codePoint));
+    const int glyph = GlyphOf(codePoint);
     const float scale = Scale(size);
     GlyphBitmap bitmap;
+    // The box comes from the file: an inverted or enormous one would be a wild allocation.
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    stbtt_GetGlyphBitmapBox(info.get(), glyph, scale, scale, &x0, &y0, &x1, &y1);
+    constexpr int MaxSide = 4096;
+    if (x1 < x0 || y1 < y0 || x1 - x0 > MaxSide || y1 - y0 > MaxSide) return bitmap;
     unsigned char* pixels = stbtt_GetGlyphBitmap(info.get(), scale, scale, glyph, &bitmap.Width, &bitmap.Height,
                                                  &bitmap.OffsetX, &bitmap.OffsetY);
     if (pixels) {

@@ -72,11 +72,14 @@ public:
 private:
     TrueTypeFont();
     std::string NameString(int nameId) const;
+    // The glyph of a character, 0 (the missing glyph) when the font has none.
+    int GlyphOf(char32_t codePoint) const;
 
     std::string bytes;
     std::unique_ptr<stbtt_fontinfo> info;
     int faceCount = 1;
     int faceIndex = 0;
+    int glyphCount = 0;
 };
 
 } // namespace engine

@@ -87,7 +87,8 @@ std::shared_ptr<AudioClip> LoadWav(std::string_view bytes, std::string name, std
         return fail(std::to_string(bits) + "-bit samples");
     }
     if (channels != 1 && channels != 2) return fail(std::to_string(channels) + " channels");
-    if (rate == 0) return fail("sample rate 0");
+    // Beyond any sound card's rate: a damaged header, and one that would not fit the clip's int.
+    if (rate == 0 || rate > 384000) return fail("sample rate " + std::to_string(rate));
     const size_t sampleBytes = bits / 8u;
     if (blockAlign != sampleBytes * channels) return fail("block size " + std::to_string(blockAlign));
 

@@ -5,7 +5,7 @@
 //   void CarControl::RegisterType() {
 //       engine::ComponentRegistry::Register<CarControl>("CarControl")
 //           .Field("carSpeed", &CarControl::carSpeed)
-//           .Field("hitzone", &CarControl::hitzone)        // Ref<Node>: a path in the prefab
+//           .Field("ArriveEffect", &CarControl::ArriveEffect) // Ref<Node>: a path in the prefab
 //           .Method("OnSwipeHandler", &CarControl::OnSwipeHandler);
 //   }
 

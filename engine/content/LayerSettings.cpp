@@ -4,8 +4,9 @@
 #include <utility>
 #include <vector>
 
-#include "engine/content/JsonText.h"
+#include "engine/content/FieldCodec.h"
 #include "engine/content/TextAsset.h"
+#include "engine/core/JsonRead.h"
 #include "engine/core/Layers.h"
 #include "engine/core/Log.h"
 
@@ -15,7 +16,7 @@ bool LoadLayerSettings(std::string_view path) {
     auto text = Resources::Load<TextAsset>(path);
     if (!text) return false;
     std::string file = std::string(path) + ".json";
-    auto parsed = ParseJson(text->Text(), file);
+    auto parsed = json::Read(text->Text(), file);
     if (!parsed) return false;
     const Json& document = *parsed;
     auto fail = [&](const std::string& pointer, const std::string& message) {

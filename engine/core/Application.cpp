@@ -11,14 +11,6 @@
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 
-#ifdef __EMSCRIPTEN__
-#include <emscripten.h>
-
-// The browser's language as a BCP 47 tag ("en-US", "zh-CN").
-EM_JS(void, BrowserLanguage, (char* out, int size), {
-    stringToUTF8(navigator.language || "", out, size);
-});
-#endif
 
 namespace engine {
 
@@ -84,6 +76,7 @@ struct AppState {
     bool runInBackground = false;
     std::string dataPath;
     std::optional<std::string> persistentPath;
+    std::optional<std::string> loadFailure;
     SafeAreaInsets safeArea;
 };
 
@@ -136,13 +129,8 @@ SystemLanguage SystemLanguageFromEnvironment(const std::function<const char*(con
 
 engine::SystemLanguage Application::SystemLanguage() {
     if (State().language) return *State().language;
-#ifdef __EMSCRIPTEN__
-    char tag[64] = {};
-    BrowserLanguage(tag, sizeof tag);
-    return SystemLanguageFromLocale(tag);
-#else
+    // The browser host sets the browser's language at boot (engine/host/web/BrowserPlatform.cpp).
     return SystemLanguageFromEnvironment([](const char* name) -> const char* { return std::getenv(name); });
-#endif
 }
 
 void Application::SetSystemLanguage(engine::SystemLanguage language) { State().language = language; }
@@ -174,6 +162,12 @@ std::string Application::PersistentDataPath() {
 void Application::SetPersistentDataPath(std::string path) { State().persistentPath = std::move(path); }
 void Application::ClearPersistentDataPath() { State().persistentPath.reset(); }
 
+void Application::ReportLoadFailure(std::string message) {
+    // The first failure is the cause; later ones follow from it.
+    if (!State().loadFailure) State().loadFailure = std::move(message);
+}
+const std::optional<std::string>& Application::LoadFailure() { return State().loadFailure; }
+void Application::ClearLoadFailure() { State().loadFailure.reset(); }
 SafeAreaInsets Application::SafeArea() { return State().safeArea; }
 void Application::SetSafeArea(SafeAreaInsets insets) { State().safeArea = insets; }
 

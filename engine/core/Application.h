@@ -64,6 +64,12 @@ public:
 
     // Asks the current world to quit; the host ends the loop after the frame.
     static void Quit();
+
+    // Content the run cannot go on without did not load (the level): the headless host ends
+    // the run with exit code 1 and this line; the window stays where the game leaves it.
+    static void ReportLoadFailure(std::string message);
+    static const std::optional<std::string>& LoadFailure();
+    static void ClearLoadFailure();
 };
 
 } // namespace engine

@@ -59,7 +59,7 @@ private:
     bool started = false;
     bool enabledCalled = false; // OnEnable has run without a matching OnDisable
     bool awakeQueued = false;
-    int updateSlot = -1;        // index in the world's update list, -1 when not listed
+    bool updateListed = false;  // in the world's update list, or waiting to enter it
 };
 
 // Declares TypeName for a component class.

@@ -18,28 +18,16 @@
 #include <concepts>
 #include <cstdint>
 #include <limits>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <type_traits>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
+#include "engine/core/JsonRead.h"
 #include "engine/core/Log.h"
 
 namespace engine::json {
-
-using Value = nlohmann::ordered_json;
-
-// A parse error's message without the library's prefix: "parse error at line 2, column 7: ...".
-inline std::string ParseErrorText(const std::exception& error) {
-    std::string_view text = error.what();
-    if (!text.empty() && text.front() == '[') {
-        const size_t end = text.find("] ");
-        if (end != std::string_view::npos) text.remove_prefix(end + 2);
-    }
-    return std::string(text);
-}
 
 namespace detail {
 
@@ -232,15 +220,9 @@ bool FromValue(const Value& value, T& record, std::string_view sourceName) {
 // A text that does not parse logs one line with the position and leaves `record` unchanged.
 template <class T>
 bool FromText(std::string_view text, T& record, std::string_view sourceName) {
-    Value value;
-    try {
-        value = Value::parse(text);
-    } catch (const Value::parse_error& e) {
-        // The message carries the line and column; the exception stays inside.
-        Log::Error(std::string(sourceName) + ": " + ParseErrorText(e));
-        return false;
-    }
-    return FromValue(value, record, sourceName);
+    const std::optional<Value> value = Read(text, sourceName);
+    if (!value) return false;
+    return FromValue(*value, record, sourceName);
 }
 
 } // namespace engine::json

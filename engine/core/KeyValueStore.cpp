@@ -1,42 +1,12 @@
 #include "engine/core/KeyValueStore.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
 #include <ctime>
-#include <fstream>
 #include <optional>
-#include <sstream>
 #include <utility>
 
 #include "engine/core/Application.h"
-#include "engine/core/JsonRecord.h"
+#include "engine/core/JsonRead.h"
 #include "engine/core/Log.h"
-
-#ifdef __EMSCRIPTEN__
-#include <emscripten.h>
-
-// The browser keeps the folder's files in its local storage, under their paths; the browser
-// host writes them back into the in-memory folder before the store opens. The bytes are the
-// files' own, so the document is the same text as on the desktop.
-EM_JS(void, MirrorToBrowserStorage, (const char* folder), {
-    var dir = UTF8ToString(folder);
-    try {
-        ["store.json", "store.json.bak"].forEach(function(name) {
-            var path = dir + "/" + name;
-            if (FS.analyzePath(path).exists) localStorage.setItem(path, FS.readFile(path, {encoding: "utf8"}));
-            else localStorage.removeItem(path);
-        });
-    } catch (e) {
-        console.error("KeyValueStore: the browser did not keep the save (" + e + ")");
-        return;
-    }
-    if (Module["onStoreSaved"]) Module["onStoreSaved"]();
-});
-#endif
 
 namespace engine {
 
@@ -55,38 +25,6 @@ std::unique_ptr<KeyValueFile>& DefaultSlot() {
     return store;
 }
 
-std::string Errno() { return std::strerror(errno); }
-
-bool Exists(const fs::path& path) {
-    std::error_code ec;
-    return fs::exists(path, ec);
-}
-
-enum class ReadResult { Ok, Missing, Unreadable };
-
-ReadResult ReadFile(const fs::path& path, std::string& text, std::string& why) {
-    std::error_code ec;
-    const fs::file_status status = fs::status(path, ec);
-    if (status.type() == fs::file_type::not_found) return ReadResult::Missing;
-    if (ec || status.type() != fs::file_type::regular) {
-        why = ec ? ec.message() : "not a regular file";
-        return ReadResult::Unreadable;
-    }
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        why = Errno();
-        return ReadResult::Unreadable;
-    }
-    std::ostringstream buffer;
-    buffer << in.rdbuf();
-    if (in.bad()) {
-        why = "read failed";
-        return ReadResult::Unreadable;
-    }
-    text = std::move(buffer).str();
-    return ReadResult::Ok;
-}
-
 // "/" + key with '~' and '/' escaped as JSON pointers need.
 std::string PointerTo(const std::string& key) {
     std::string out = "/";
@@ -100,13 +38,9 @@ std::string PointerTo(const std::string& key) {
 
 // The document, or nothing with `why` saying what is wrong and where.
 std::optional<ordered_json> ParseDocument(const std::string& text, std::string& why) {
-    ordered_json document;
-    try {
-        document = ordered_json::parse(text);
-    } catch (const ordered_json::parse_error& e) {
-        why = json::ParseErrorText(e);
-        return std::nullopt;
-    }
+    std::optional<ordered_json> parsed = json::Parse(text, why);
+    if (!parsed) return std::nullopt;
+    ordered_json& document = *parsed;
     if (!document.is_object()) {
         why = std::string("the document is ") + document.type_name() + ", not an object of texts";
         return std::nullopt;
@@ -117,7 +51,7 @@ std::optional<ordered_json> ParseDocument(const std::string& text, std::string& 
             return std::nullopt;
         }
     }
-    return document;
+    return parsed;
 }
 
 std::string UtcStamp() {
@@ -129,69 +63,48 @@ std::string UtcStamp() {
     return text;
 }
 
-// Renames a damaged store.json out of the way; the new name, or empty if that failed too.
-fs::path MoveAside(const fs::path& file) {
+// Renames a damaged store.json out of the way; the new name, or empty with `why` if that failed.
+fs::path MoveAside(StoreFiles& files, const fs::path& file, std::string& why) {
     const std::string base = file.string() + ".corrupt-" + UtcStamp();
     fs::path target = base;
-    for (int n = 1; Exists(target); ++n) target = base + "-" + std::to_string(n);
-    if (std::rename(file.c_str(), target.c_str()) != 0) return {};
+    for (int n = 1; files.Exists(target); ++n) target = base + "-" + std::to_string(n);
+    if (!files.Rename(file, target, why)) return {};
     return target;
 }
 
-bool WriteAll(int fd, const std::string& text) {
-    const char* data = text.data();
-    size_t left = text.size();
-    while (left > 0) {
-        const ssize_t wrote = ::write(fd, data, left);
-        if (wrote < 0) {
-            if (errno == EINTR) continue;
+// Makes `backup` a copy of `file`, replacing any older backup in one step: until the last
+// rename the old backup is whole, after it the new one is.
+bool KeepBackup(StoreFiles& files, const fs::path& file, const fs::path& backup, std::string& why) {
+    const fs::path staging = backup.string() + ".new";
+    if (!files.Remove(staging, why)) return false;
+    if (!files.Link(file, staging, why)) {
+        // No hard links on this file system: copy instead, and make the copy durable.
+        if (!files.Copy(file, staging, why) || !files.Flush(staging, why)) {
+            std::string ignored;
+            files.Remove(staging, ignored);
             return false;
         }
-        data += wrote;
-        left -= static_cast<size_t>(wrote);
     }
-    return true;
-}
-
-bool SyncFolder(const fs::path& folder) {
-    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return false;
-    const bool ok = ::fsync(fd) == 0;
-    ::close(fd);
-    return ok;
-}
-
-// Makes `backup` a second name of `file`, replacing any older backup in one step.
-bool KeepBackup(const fs::path& file, const fs::path& backup) {
-    const fs::path staging = backup.string() + ".new";
-    ::unlink(staging.c_str());
-    if (::link(file.c_str(), staging.c_str()) == 0) {
-        if (std::rename(staging.c_str(), backup.c_str()) == 0) return true;
-        ::unlink(staging.c_str());
-        return false;
-    }
-    // No hard links on this file system: copy instead.
-    std::error_code ec;
-    fs::copy_file(file, staging, fs::copy_options::overwrite_existing, ec);
-    if (ec) return false;
-    if (std::rename(staging.c_str(), backup.c_str()) != 0) {
-        ::unlink(staging.c_str());
-        return false;
-    }
-    return true;
+    if (files.Rename(staging, backup, why)) return true;
+    std::string ignored;
+    files.Remove(staging, ignored);
+    return false;
 }
 
 } // namespace
 
-KeyValueFile::KeyValueFile(fs::path folder) : folder(std::move(folder)) { Load(); }
+KeyValueFile::KeyValueFile(fs::path folder, std::shared_ptr<StoreFiles> files)
+    : folder(std::move(folder)), files(files ? std::move(files) : StoreFiles::Default()) {
+    Load();
+}
 
 void KeyValueFile::Load() {
     const fs::path file = FilePath();
     const fs::path backup = folder / "store.json.bak";
     std::string text;
     std::string why;
-    const ReadResult read = ReadFile(file, text, why);
-    if (read == ReadResult::Unreadable) {
+    const StoreFiles::Read read = files->ReadFile(file, text, why);
+    if (read == StoreFiles::Read::Unreadable) {
         blocked = true;
         Log::Error("KeyValueStore: cannot read " + file.string() + ": " + why + "; saves are refused so it is not overwritten");
         return;
@@ -201,13 +114,13 @@ void KeyValueFile::Load() {
     std::string backupWhy;
     std::optional<ordered_json> backupDocument;
     auto readBackup = [&]() {
-        if (ReadFile(backup, backupText, backupWhy) == ReadResult::Ok) backupDocument = ParseDocument(backupText, backupWhy);
+        if (files->ReadFile(backup, backupText, backupWhy) == StoreFiles::Read::Ok) backupDocument = ParseDocument(backupText, backupWhy);
         return backupDocument.has_value();
     };
 
-    if (read == ReadResult::Missing) {
+    if (read == StoreFiles::Read::Missing) {
         // A save that could not make a hard link may have stopped between its two renames.
-        if (!Exists(backup)) return;
+        if (!files->Exists(backup)) return;
         if (readBackup()) {
             entries = std::move(*backupDocument);
             Log::Warning("KeyValueStore: " + file.string() + " is missing; read " + backup.string());
@@ -223,8 +136,9 @@ void KeyValueFile::Load() {
         return;
     }
 
-    const fs::path aside = MoveAside(file);
-    const std::string kept = aside.empty() ? "; it could not be moved aside (" + Errno() + "), saves are refused"
+    std::string asideWhy;
+    const fs::path aside = MoveAside(*files, file, asideWhy);
+    const std::string kept = aside.empty() ? "; it could not be moved aside (" + asideWhy + "), saves are refused"
                                            : "; the damaged file is kept as " + aside.string();
     if (aside.empty()) blocked = true;
     if (readBackup()) {
@@ -260,7 +174,7 @@ void KeyValueFile::DeleteAll() {
 std::optional<std::string> KeyValueFile::GetBackupString(std::string_view key) const {
     std::string text;
     std::string why;
-    if (ReadFile(folder / "store.json.bak", text, why) != ReadResult::Ok) return std::nullopt;
+    if (files->ReadFile(folder / "store.json.bak", text, why) != StoreFiles::Read::Ok) return std::nullopt;
     std::optional<ordered_json> document = ParseDocument(text, why);
     if (!document) return std::nullopt;
     auto it = document->find(key);
@@ -272,12 +186,19 @@ void KeyValueFile::Changed() {
     if (saveOnChange) Save();
 }
 
-bool KeyValueFile::Save() {
+void KeyValueFile::SetStrings(const std::vector<std::pair<std::string, std::string>>& values, Backup backup) {
+    for (const auto& [key, value] : values) entries[key] = value;
+    if (!saveOnChange) return;
+    Save(backup);
+}
+
+bool KeyValueFile::Save(Backup backup) {
     const fs::path file = FilePath();
     const fs::path temporary = folder / "store.json.tmp";
-    auto fail = [&](const std::string& step) {
-        Log::Error("KeyValueStore: cannot save " + file.string() + ": " + step + "; the previous file is unchanged");
-        ::unlink(temporary.c_str());
+    auto fail = [&](const std::string& step, const std::string& why) {
+        Log::Error("KeyValueStore: cannot save " + file.string() + ": " + step + " (" + why + "); the previous file is unchanged");
+        std::string ignored;
+        files->Remove(temporary, ignored);
         return false;
     };
     if (blocked) {
@@ -285,43 +206,33 @@ bool KeyValueFile::Save() {
         return false;
     }
 
-    std::error_code ec;
-    fs::create_directories(folder, ec);
-    if (ec) return fail("cannot make the folder " + folder.string() + " (" + ec.message() + ")");
+    std::string why;
+    if (!files->MakeFolder(folder, why)) return fail("cannot make the folder " + folder.string(), why);
 
     // Bytes that are not UTF-8 become U+FFFD rather than stopping the save.
     const std::string text = entries.dump(4, ' ', false, ordered_json::error_handler_t::replace) + "\n";
 
-    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) return fail("cannot create " + temporary.string() + " (" + Errno() + ")");
-    if (!WriteAll(fd, text)) {
-        const std::string why = Errno();
-        ::close(fd);
-        return fail("cannot write " + temporary.string() + " (" + why + ")");
-    }
-    if (::fsync(fd) != 0) {
-        const std::string why = Errno();
-        ::close(fd);
-        return fail("cannot flush " + temporary.string() + " (" + why + ")");
-    }
-    if (::close(fd) != 0) return fail("cannot close " + temporary.string() + " (" + Errno() + ")");
+    // The order keeps a whole document on the disk at every step: the new text is complete and
+    // durable before anything is replaced; store.json is the backup before the new text takes
+    // its name; each replacement is one rename.
+    if (!files->Write(temporary, text, why)) return fail("cannot write " + temporary.string(), why);
+    if (!files->Flush(temporary, why)) return fail("cannot flush " + temporary.string(), why);
 
-    if (Hook() && Hook()(temporary)) return fail("stopped by the test hook before the rename");
+    if (Hook() && Hook()(temporary)) return fail("stopped by the test hook before the rename", "test");
 
-    if (Exists(file) && !KeepBackup(file, folder / "store.json.bak")) {
-        return fail("cannot keep the backup store.json.bak (" + Errno() + ")");
+    if (backup == Backup::Refresh && files->Exists(file) && !KeepBackup(*files, file, folder / "store.json.bak", why)) {
+        return fail("cannot keep the backup store.json.bak", why);
     }
-    if (std::rename(temporary.c_str(), file.c_str()) != 0) return fail("cannot rename " + temporary.string() + " (" + Errno() + ")");
+    if (!files->Rename(temporary, file, why)) return fail("cannot rename " + temporary.string(), why);
     // The rename is durable only once the folder itself is on disk.
-    if (!SyncFolder(folder)) Log::Warning("KeyValueStore: cannot flush the folder " + folder.string() + ": " + Errno());
-#ifdef __EMSCRIPTEN__
-    // The folder lives in memory and goes with the page; the browser's storage keeps it.
-    MirrorToBrowserStorage(folder.c_str());
-#endif
+    if (!files->FlushFolder(folder, why)) Log::Warning("KeyValueStore: cannot flush the folder " + folder.string() + ": " + why);
+    files->Saved(folder);
     return true;
 }
 
-std::unique_ptr<KeyValueFile> KeyValueStore::Open(const fs::path& folder) { return std::make_unique<KeyValueFile>(folder); }
+std::unique_ptr<KeyValueFile> KeyValueStore::Open(const fs::path& folder, std::shared_ptr<StoreFiles> files) {
+    return std::make_unique<KeyValueFile>(folder, std::move(files));
+}
 
 void KeyValueStore::SetDefault(std::unique_ptr<KeyValueFile> store) { DefaultSlot() = std::move(store); }
 
@@ -341,6 +252,9 @@ bool KeyValueStore::HasKey(std::string_view key) { return Default().HasKey(key);
 void KeyValueStore::DeleteKey(std::string_view key) { Default().DeleteKey(key); }
 void KeyValueStore::DeleteAll() { Default().DeleteAll(); }
 bool KeyValueStore::Save() { return Default().Save(); }
+void KeyValueStore::SetStrings(const std::vector<std::pair<std::string, std::string>>& values, KeyValueFile::Backup backup) {
+    Default().SetStrings(values, backup);
+}
 std::optional<std::string> KeyValueStore::GetBackupString(std::string_view key) { return Default().GetBackupString(key); }
 
 void KeyValueStore::SetSaveFailureHookForTests(SaveFailureHook hook) { Hook() = std::move(hook); }

@@ -42,7 +42,9 @@ void Log::Error(std::string_view text) { Write(LogLevel::Error, text); }
 
 void Log::Write(LogLevel level, std::string_view text) {
     LogState& state = State();
-    if (state.enabled && state.console) {
+    // The game's switch silences its chatter, never an error: those always reach standard
+    // error (unless the host muted the console, as the headless host's --quiet does).
+    if (state.console && (state.enabled || level == LogLevel::Error)) {
         std::fprintf(stderr, "[%s] %.*s\n", LogLevelName(level), static_cast<int>(text.size()), text.data());
     }
     // Copy: a sink may add or remove sinks while it runs.

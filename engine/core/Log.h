@@ -21,7 +21,8 @@ public:
     static void Error(std::string_view text);
     static void Write(LogLevel level, std::string_view text);
 
-    // The game's switch: off silences the console and ordinary sinks.
+    // The game's switch: off silences the console and ordinary sinks, except that errors
+    // still reach the console.
     static void SetEnabled(bool enabled);
     static bool Enabled();
 

@@ -172,14 +172,14 @@ void World::Awaken(Component& c) {
 }
 
 void World::AddToUpdates(Component& c) {
-    if (c.updateSlot != -1 || !c.WantsUpdate()) return;
-    c.updateSlot = 0;
+    if (c.updateListed || !c.WantsUpdate()) return;
+    c.updateListed = true;
     pendingUpdates.push_back({c.ExecutionOrder(), c.InstanceId(), &c});
 }
 
 void World::RemoveFromUpdates(Component& c) {
-    if (c.updateSlot == -1) return;
-    c.updateSlot = -1;
+    if (!c.updateListed) return;
+    c.updateListed = false;
     auto pending = std::find_if(pendingUpdates.begin(), pendingUpdates.end(),
                                 [&](const UpdateKey& k) { return k.Target == &c; });
     if (pending != pendingUpdates.end()) {

@@ -102,7 +102,8 @@ TEST_P(ControllerErrors, NameTheFileAndThePlace) {
 INSTANTIATE_TEST_SUITE_P(
     Animation, ControllerErrors,
     ::testing::Values(
-        BadFile{R"({"layers": [)", "parse error"},
+        BadFile{R"({"layers": [)", "line 1, column 13: syntax error while parsing value"},
+        BadFile{R"({"parameters": {"a": true}, "x": 1e400})", "line 1, column 34: number overflow parsing '1e400'"},
         BadFile{R"({"clips": []})", "/: missing \"layers\""},
         BadFile{R"({)" LAYER R"(, "extra": 1})", "/extra: unknown member"},
         BadFile{R"({"clips": [{"length": 1}], )" LAYER "}", "/clips/0: an inline clip needs a \"name\""},

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 
 #include <stb/stb_image_write.h>
@@ -45,6 +46,46 @@ TEST(Images, BadBytesGiveAnEmptyImageAndOneLine) {
     EXPECT_TRUE(image.Pixels.empty());
     ASSERT_EQ(log.Lines().size(), 1u);
     EXPECT_TRUE(log.Contains("Sprites/Cut.png"));
+}
+
+} // namespace
+
+namespace {
+
+// A PNG of one chunk list: signature, IHDR of the given size, one IDAT, IEND.
+std::string Png(std::uint32_t width, std::uint32_t height, std::uint32_t idatLength, const std::string& idat) {
+    auto u32 = [](std::uint32_t v) {
+        return std::string{static_cast<char>(v >> 24), static_cast<char>(v >> 16), static_cast<char>(v >> 8), static_cast<char>(v)};
+    };
+    std::string png("\x89PNG\r\n\x1a\n", 8);
+    png += u32(13) + "IHDR" + u32(width) + u32(height) + std::string("\x08\x06\x00\x00\x00", 5) + u32(0);
+    png += u32(idatLength) + "IDAT" + idat + u32(0);
+    png += u32(0) + "IEND" + u32(0);
+    return png;
+}
+
+TEST(BadImages, OneLineNamingTheFileBeforeAnyPixelIsDecoded) {
+    struct Case {
+        const char* Name;
+        std::string Bytes;
+        const char* Why;
+    };
+    const Case cases[] = {
+        {"empty", "", "(empty)"},
+        {"not a PNG", "GIF89a....", "not a PNG file"},
+        {"a chunk longer than the file", Png(2, 2, 0x7FFFFFF0u, "xy"), "is longer than the file (cut short?)"},
+        {"twelve thousand pixels a side", Png(12000, 9000, 2, "xy"), "12000x9000 pixels"},
+        {"cut short", Png(2, 2, 2, "xy").substr(0, 30), "cut short"},
+        {"cut after the signature", Png(2, 2, 2, "xy").substr(0, 12), "cut short at byte 8"},
+    };
+    for (const Case& c : cases) {
+        engine::LogCapture log;
+        const engine::ImageData image = engine::LoadImagePng(c.Bytes, "Sprites/Bad.png");
+        EXPECT_TRUE(image.Pixels.empty()) << c.Name;
+        ASSERT_EQ(log.Lines().size(), 1u) << c.Name;
+        EXPECT_TRUE(log.Lines()[0].Text.starts_with("Sprites/Bad.png: ")) << log.Lines()[0].Text;
+        EXPECT_NE(log.Lines()[0].Text.find(c.Why), std::string::npos) << c.Name << ": " << log.Lines()[0].Text;
+    }
 }
 
 } // namespace

@@ -85,6 +85,7 @@ TEST(WavLoading, ABadFileGivesOneLineNamingIt) {
         {"compressed", Wav(2, 1, 8000, 4, "ab"), "compressed"},
         {"three channels", Wav(1, 3, 8000, 16, Pcm16({1, 2, 3})), "channels"},
         {"12-bit", Wav(1, 1, 8000, 12, "ab"), "12-bit"},
+        {"a rate no card plays", Wav(1, 1, 5000000, 16, Pcm16({1, 2})), "sample rate 5000000"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Label);

@@ -6,25 +6,16 @@
 #include "engine/content/ContentEvent.h"
 #include "engine/content/FieldCodec.h"
 #include "engine/render/MeshRenderer.h"
+#include "tests/support/FieldContextStub.h"
 
 using namespace engine;
 
 namespace {
 
 // A stand-in for the prefab reader: records errors with the pointer in hand.
-class TestContext : public FieldContext {
-public:
-    std::vector<std::string> Errors;
-    std::vector<std::string> Steps;
-    void Error(std::string_view message) override {
-        std::string pointer;
-        for (const auto& s : Steps) pointer += "/" + s;
-        Errors.push_back(pointer + ": " + std::string(message));
-    }
-    void ResolveNode(const std::string&, std::function<void(Node*)> assign) override { assign(nullptr); }
-    std::optional<std::string> PathOf(const Node*) const override { return std::nullopt; }
-    void Push(std::string_view step) override { Steps.emplace_back(step); }
-    void Pop() override { Steps.pop_back(); }
+// Error lines carry the pointer steps, as the prefab loader's do.
+struct TestContext : enginetest::FieldContextStub {
+    TestContext() : FieldContextStub(true) {}
 };
 
 struct CameraArg {

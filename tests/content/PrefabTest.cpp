@@ -271,7 +271,9 @@ TEST_F(PrefabTest, EveryContentErrorIsOneLineWithFileAndPointerAndTheLoadGivesNo
         {R"({"children": [{"active": "yes"}]})", "Prefabs/Bad.prefab.json: /children/0/active: expected true or false"},
         {R"({"components": [{"speed": 1}]})", "Prefabs/Bad.prefab.json: /components/0: a component needs a text member \"type\""},
         {R"([1, 2])", "Prefabs/Bad.prefab.json: /: expected a node object"},
-        {Nested(100000).c_str(), "Prefabs/Bad.prefab.json: /children/0/children/0/"},
+        // Refused by the JSON reader before any copy or walk of it could recurse that deep.
+        {Nested(100000).c_str(), "Prefabs/Bad.prefab.json: line 1, column 897: nested deeper than 128 arrays and objects"},
+        {"{\"position\": [1e400, 0, 0]}", "Prefabs/Bad.prefab.json: line 1, column 15: number overflow parsing '1e400'"},
     };
     for (const Case& c : cases) {
         Resources::ClearCache();

@@ -165,11 +165,14 @@ TEST_F(KeyValueStoreTest, DamagedFileWithoutBackupIsMovedAside) {
         const char* Text;
         const char* Fragment;
     };
+    const std::string deep = std::string(100000, '[') + std::string(100000, ']');
     const Case cases[] = {
         {"not json", "line 1"},
         {"[\"a\"]", "array"},
         {"{\"Data\": 3}", "/Data"},
         {"", "line 1"},
+        {"{\"Data\": \"x\", \"n\": 1e400}", "line 1, column 20: number overflow parsing '1e400'"},
+        {deep.c_str(), "line 1, column 129: nested deeper than 128"},
     };
     for (const Case& c : cases) {
         fs::remove_all(folder);
@@ -178,10 +181,10 @@ TEST_F(KeyValueStoreTest, DamagedFileWithoutBackupIsMovedAside) {
         LogCapture log;
         auto store = KeyValueStore::Open(folder);
         EXPECT_FALSE(store->HasKey("Data"));
-        ASSERT_EQ(log.Count(LogLevel::Error), 1) << c.Text;
+        ASSERT_EQ(log.Count(LogLevel::Error), 1) << std::string(c.Text).substr(0, 40);
         EXPECT_TRUE(log.Contains(c.Fragment)) << log.Lines().front().Text;
         EXPECT_TRUE(log.Contains((folder / "store.json").string()));
-        ASSERT_EQ(Corrupt().size(), 1u) << c.Text;
+        ASSERT_EQ(Corrupt().size(), 1u) << std::string(c.Text).substr(0, 40);
         EXPECT_EQ(Read(Corrupt().front()), c.Text);
         // Saving afterwards writes a fresh file and leaves the moved copy alone.
         store->SetString("k", "v");

@@ -2,7 +2,7 @@
 
 #include "SaveFixture.h"
 #include "data/Calendar.h"
-#include "frame/GameSystem.h"
+#include "data/GameSystem.h"
 #include "engine/core/Log.h"
 
 using namespace Frame;
@@ -25,27 +25,27 @@ protected:
 };
 
 TEST_F(CalendarTest, ClockReadersAndStamps) {
-    EXPECT_EQ(GameSystem::GetYear(), 2024);
-    EXPECT_EQ(GameSystem::GetMonth(), 3);
-    EXPECT_EQ(GameSystem::GetDay(), 5);
-    EXPECT_EQ(GameSystem::GetHour(), 9);
-    EXPECT_EQ(GameSystem::GetMinute(), 7);
-    EXPECT_EQ(GameSystem::GetSecond(), 2);
-    EXPECT_EQ(GameSystem::GetData(), "2024/3/5/9/7/2");
-    EXPECT_EQ(GameSystem::GetHttpData(), "2024-03-05 09:07:02");
+    EXPECT_EQ(Data::GameSystem::GetYear(), 2024);
+    EXPECT_EQ(Data::GameSystem::GetMonth(), 3);
+    EXPECT_EQ(Data::GameSystem::GetDay(), 5);
+    EXPECT_EQ(Data::GameSystem::GetHour(), 9);
+    EXPECT_EQ(Data::GameSystem::GetMinute(), 7);
+    EXPECT_EQ(Data::GameSystem::GetSecond(), 2);
+    EXPECT_EQ(Data::GameSystem::GetData(), "2024/3/5/9/7/2");
+    EXPECT_EQ(Data::GameSystem::GetHttpData(), "2024-03-05 09:07:02");
     SetLocal({2024, 12, 31, 23, 59, 59});
-    EXPECT_EQ(GameSystem::GetData(), "2024/12/31/23/59/59");
-    EXPECT_EQ(GameSystem::GetHttpData(), "2024-12-31 23:59:59");
+    EXPECT_EQ(Data::GameSystem::GetData(), "2024/12/31/23/59/59");
+    EXPECT_EQ(Data::GameSystem::GetHttpData(), "2024-12-31 23:59:59");
     // 1 March 2024 00:30 in UTC+8 is still 29 February in UTC.
     SetLocal({2024, 3, 1, 0, 30, 0});
-    EXPECT_EQ(GameSystem::GetData(), "2024/3/1/0/30/0");
+    EXPECT_EQ(Data::GameSystem::GetData(), "2024/3/1/0/30/0");
 }
 
 TEST_F(CalendarTest, MsTimeCountsUtcMilliseconds) {
     Clock::Set(system_clock::time_point{seconds{1}});
-    EXPECT_EQ(GameSystem::MsTime(), 1000);
+    EXPECT_EQ(Data::GameSystem::MsTime(), 1000);
     Clock::Set(system_clock::time_point{milliseconds{1'709'600'822'123} + microseconds{999}});
-    EXPECT_EQ(GameSystem::MsTime(), 1'709'600'822'123);
+    EXPECT_EQ(Data::GameSystem::MsTime(), 1'709'600'822'123);
 }
 
 TEST_F(CalendarTest, DateFormsReadBack) {
@@ -73,8 +73,8 @@ TEST_P(ResetData, RefreshesOnALaterDayByThePartRule) {
     Data().RefreshDay("2024/3/5/9/7/2");
     Data().SignToday();
     SetLocal(GetParam().Now);
-    GameSystem::ResetData();
-    const std::string expected = GetParam().Refreshes ? GameSystem::GetData() : "2024/3/5/9/7/2";
+    Data::GameSystem::ResetData();
+    const std::string expected = GetParam().Refreshes ? Data::GameSystem::GetData() : "2024/3/5/9/7/2";
     EXPECT_EQ(PlayerData().refreshData, expected);
     EXPECT_EQ(Sign().signToday, !GetParam().Refreshes);
     Reopen();
@@ -90,7 +90,7 @@ INSTANTIATE_TEST_SUITE_P(Dates, ResetData,
                                            RefreshCase{{2024, 2, 20, 12, 0, 0}, true}, RefreshCase{{2024, 2, 3, 12, 0, 0}, false}));
 
 TEST_F(CalendarTest, ResetDataWithoutAStampRefreshesAtOnce) {
-    GameSystem::ResetData();
+    Data::GameSystem::ResetData();
     EXPECT_EQ(PlayerData().refreshData, "2024/3/5/9/7/2");
 }
 
@@ -99,7 +99,7 @@ TEST_F(CalendarTest, AStampThatDoesNotReadChangesNothing) {
         Data().RefreshDay(bad);
         Data().SignToday();
         LogCapture log;
-        GameSystem::ResetData();
+        Data::GameSystem::ResetData();
         EXPECT_EQ(PlayerData().refreshData, bad);
         EXPECT_TRUE(Sign().signToday);
         EXPECT_EQ(log.Count(engine::LogLevel::Error), 1) << bad;
@@ -122,7 +122,7 @@ TEST_F(CalendarTest, SigningTwiceCountsTwiceAndSaves) {
 TEST_F(CalendarTest, DayCounterStartsThenCountsWholeDays) {
     {
         LogCapture log;
-        GameSystem::GameDayCount();
+        Data::GameSystem::GameDayCount();
         EXPECT_EQ(PlayerData().dayBeginNums, "2024/3/5 9:07:02");
         EXPECT_EQ(PlayerData().dayTotalNums, "2024/3/5 9:07:02");
         ASSERT_EQ(log.Lines().size(), 1u);
@@ -133,7 +133,7 @@ TEST_F(CalendarTest, DayCounterStartsThenCountsWholeDays) {
         Clock::Advance(hours{23});
         const std::string before = Stored();
         LogCapture log;
-        GameSystem::GameDayCount();
+        Data::GameSystem::GameDayCount();
         EXPECT_TRUE(log.Lines().empty());
         EXPECT_EQ(PlayerData().dayTotalNums, "2024/3/5 9:07:02");
         EXPECT_EQ(Stored(), before);
@@ -141,7 +141,7 @@ TEST_F(CalendarTest, DayCounterStartsThenCountsWholeDays) {
     {
         Clock::Advance(hours{2});
         LogCapture log;
-        GameSystem::GameDayCount();
+        Data::GameSystem::GameDayCount();
         EXPECT_EQ(PlayerData().dayTotalNums, "2024/3/6");
         ASSERT_EQ(log.Lines().size(), 1u);
         EXPECT_EQ(log.Lines()[0].Text, "天数打点:day1");
@@ -151,7 +151,7 @@ TEST_F(CalendarTest, DayCounterStartsThenCountsWholeDays) {
         // From the short date's midnight: 6 March 00:00 to 8 March 10:07 is two whole days.
         Clock::Advance(hours{49});
         LogCapture log;
-        GameSystem::GameDayCount();
+        Data::GameSystem::GameDayCount();
         EXPECT_EQ(PlayerData().dayTotalNums, "2024/3/8");
         EXPECT_EQ(log.Lines()[0].Text, "天数打点:day3");
     }
@@ -160,25 +160,25 @@ TEST_F(CalendarTest, DayCounterStartsThenCountsWholeDays) {
 TEST_F(CalendarTest, DayCounterReadsTheOtherFormAndRefusesGarbage) {
     PlayerData().dayBeginNums = "2024-03-01 09:07:02";
     PlayerData().dayTotalNums = "2024-03-01 09:07:02";
-    GameSystem::GameDayCount();
+    Data::GameSystem::GameDayCount();
     EXPECT_EQ(PlayerData().dayTotalNums, "2024/3/5");
 
     PlayerData().dayTotalNums = "last week";
     LogCapture log;
-    GameSystem::GameDayCount();
+    Data::GameSystem::GameDayCount();
     EXPECT_EQ(PlayerData().dayTotalNums, "last week");
     EXPECT_EQ(log.Count(engine::LogLevel::Error), 1);
 }
 
 TEST_F(CalendarTest, OutlineTimeInWholeMinutes) {
     const auto at = [](seconds ago) { return Calendar::DateTimeText(Clock::ToLocal(Clock::Now() - ago)); };
-    EXPECT_EQ(GameSystem::OutlineTime(at(seconds{90})), 1);
-    EXPECT_EQ(GameSystem::OutlineTime(at(seconds{59})), 0);
-    EXPECT_EQ(GameSystem::OutlineTime(at(seconds{-90})), -1) << "the future is negative, truncated toward zero";
-    EXPECT_EQ(GameSystem::OutlineTime("2024-03-04 09:07:02"), 24 * 60);
-    EXPECT_EQ(GameSystem::OutlineTime("2024/3/5"), 9 * 60 + 7);
+    EXPECT_EQ(Data::GameSystem::OutlineTime(at(seconds{90})), 1);
+    EXPECT_EQ(Data::GameSystem::OutlineTime(at(seconds{59})), 0);
+    EXPECT_EQ(Data::GameSystem::OutlineTime(at(seconds{-90})), -1) << "the future is negative, truncated toward zero";
+    EXPECT_EQ(Data::GameSystem::OutlineTime("2024-03-04 09:07:02"), 24 * 60);
+    EXPECT_EQ(Data::GameSystem::OutlineTime("2024/3/5"), 9 * 60 + 7);
     LogCapture log;
-    EXPECT_EQ(GameSystem::OutlineTime("a while ago"), 0);
+    EXPECT_EQ(Data::GameSystem::OutlineTime("a while ago"), 0);
     EXPECT_EQ(log.Count(engine::LogLevel::Error), 1);
 }
 

@@ -9,6 +9,7 @@
 #include "engine/core/Node.h"
 #include "engine/ui/Font.h"
 #include "engine/ui/Text.h"
+#include "data/GameSystem.h"
 #include "frame/GameSystem.h"
 #include "frame/Utils.h"
 
@@ -55,7 +56,7 @@ protected:
 TEST_F(LocalisedText, EnglishShowsTheRowsEnglishAtTheEnglishSize) {
     Speak(Language::En);
     label->SetText("开始");
-    EXPECT_EQ(Utils::GetText("开始", label, 30, 20), "Start");
+    EXPECT_EQ(Data::Utils::GetText("开始", label, 30, 20), "Start");
     EXPECT_EQ(label->GetText(), "Start");
     EXPECT_EQ(label->FontSize, 20);
     ASSERT_NE(label->GetFont(), nullptr);
@@ -64,7 +65,7 @@ TEST_F(LocalisedText, EnglishShowsTheRowsEnglishAtTheEnglishSize) {
 
 TEST_F(LocalisedText, ChineseAndNoneShowTheChineseAtTheChineseSize) {
     for (Language language : {Language::Ch, Language::None}) {
-        EXPECT_EQ(Utils::GetText("Go", label, 30, 20), "开始");
+        EXPECT_EQ(Data::Utils::GetText("Go", label, 30, 20), "开始");
         EXPECT_EQ(label->GetText(), "开始");
         EXPECT_EQ(label->FontSize, 30);
         Speak(language);
@@ -73,7 +74,7 @@ TEST_F(LocalisedText, ChineseAndNoneShowTheChineseAtTheChineseSize) {
 
 TEST_F(LocalisedText, AnUnmatchedTextStaysButTakesFontAndSize) {
     Speak(Language::En);
-    EXPECT_EQ(Utils::GetText("Start", label, 30, 20), "Start");
+    EXPECT_EQ(Data::Utils::GetText("Start", label, 30, 20), "Start");
     EXPECT_EQ(label->FontSize, 20);
     EXPECT_NE(label->GetFont(), nullptr);
 }
@@ -81,7 +82,7 @@ TEST_F(LocalisedText, AnUnmatchedTextStaysButTakesFontAndSize) {
 TEST_F(LocalisedText, WithoutALabelOnlyTheTextIsTranslated) {
     Speak(Language::En);
     label->SetText("x");
-    EXPECT_EQ(Utils::GetText("重新开始", nullptr, 30, 20), "Restart");
+    EXPECT_EQ(Data::Utils::GetText("重新开始", nullptr, 30, 20), "Restart");
     EXPECT_EQ(label->GetText(), "x");
     EXPECT_EQ(label->GetFont(), nullptr);
 }
@@ -91,8 +92,8 @@ TEST_F(LocalisedText, NoDisplayFontLeavesTheLabelWithoutOne) {
     std::filesystem::remove(folder / "content/Fonts/Second-IMPACT.testfont");
     UseContent(folder / "content");
     label->SetFont(std::make_shared<FixedFont>());
-    EXPECT_EQ(Utils::GetFont(), nullptr);
-    Utils::GetText("开始", label, 30, 20);
+    EXPECT_EQ(Data::Utils::GetFont(), nullptr);
+    Data::Utils::GetText("开始", label, 30, 20);
     EXPECT_EQ(label->GetFont(), nullptr);
     EXPECT_EQ(label->GetText(), "开始");
 }
@@ -100,17 +101,17 @@ TEST_F(LocalisedText, NoDisplayFontLeavesTheLabelWithoutOne) {
 TEST_F(LocalisedText, TheArgumentFormRewritesTextArgumentsInPlace) {
     Speak(Language::En);
     std::vector<std::any> args{std::string("金币"), 12, 2.5f, std::string("Coins"), "开始"};
-    EXPECT_EQ(Utils::GetText("第{0}关", nullptr, args), "Level Coins") << "arguments are translated before the fill";
+    EXPECT_EQ(Data::Utils::GetText("第{0}关", nullptr, args), "Level Coins") << "arguments are translated before the fill";
     EXPECT_EQ(std::any_cast<std::string>(args[0]), "Coins");
     EXPECT_EQ(std::any_cast<int>(args[1]), 12) << "numbers are left alone";
     EXPECT_EQ(std::any_cast<std::string>(args[3]), "Coins") << "no row has CN Coins";
     EXPECT_EQ(std::any_cast<std::string>(args[4]), "Start");
     std::vector<std::any> numbers{3, 2.5f};
-    EXPECT_EQ(Utils::GetText("第{0}关", label, numbers), "Level 3");
+    EXPECT_EQ(Data::Utils::GetText("第{0}关", label, numbers), "Level 3");
     EXPECT_EQ(label->GetText(), "") << "the label is not used";
     Speak(Language::Ch);
     std::vector<std::any> back{std::string("Coins")};
-    EXPECT_EQ(Utils::GetText("Level {0}", nullptr, back), "第金币关");
+    EXPECT_EQ(Data::Utils::GetText("Level {0}", nullptr, back), "第金币关");
 }
 
 TEST_F(LocalisedText, AUITextFlipsOnEveryLanguageChangeEvenWhileDisabled) {

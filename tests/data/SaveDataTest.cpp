@@ -202,13 +202,17 @@ TEST_F(DamagedSave, WithoutABackupTheDefaultsKeepASalvagedLanguage) {
 }
 
 TEST_F(DamagedSave, TextThatIsNotJsonStartsOverWithTheDevicesLanguage) {
-    for (const std::string bad : {"not a save", "[1, 2]", "\"text\"", "{\"PlayerData\": {\"level\": 4"}) {
+    // A number beyond double and nesting past the reader's limit are damage like any other.
+    const std::string overflow = "{\"PlayerData\": {\"level\": 1e400}}";
+    const std::string deep = std::string(100000, '[') + std::string(100000, ']');
+    for (const std::string& bad : {std::string("not a save"), std::string("[1, 2]"), std::string("\"text\""),
+                                  std::string("{\"PlayerData\": {\"level\": 4"), overflow, deep}) {
         WriteStore("store.json", bad);
         std::filesystem::remove(folder / "store.json.bak");
         Reopen();
         LogCapture log;
         Data().ReadJson();
-        EXPECT_EQ(Stored(), FirstBootText(2)) << bad;
+        EXPECT_EQ(Stored(), FirstBootText(2)) << bad.substr(0, 40);
         EXPECT_EQ(AsideText(), bad);
         EXPECT_TRUE(log.Contains("starts from the defaults")) << bad;
         Deliver();

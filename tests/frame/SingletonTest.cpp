@@ -106,7 +106,7 @@ TEST_F(SingletonTest, ContentCanPlaceTheFrameworkComponents) {
     EXPECT_EQ(MessageCenter::Instance(), boot->GetComponent<MessageCenter>());
     EXPECT_EQ(boot->GetComponent<PoolTag>()->path, "Prefabs/Boot");
     Frame::Task task(Frame::Utils::Delay(0), "", true);
-    EXPECT_EQ(TaskManager::singleton.Get(), boot->GetComponent<TaskManager>()) << "a placed runner is used";
+    EXPECT_EQ(TaskManager::Instance(), boot->GetComponent<TaskManager>()) << "a placed runner is used";
 }
 
 } // namespace

@@ -25,7 +25,7 @@ protected:
     }
     int Listed(const std::string& id) const {
         int n = 0;
-        for (const auto& state : TaskManager::tasks) n += state->TaskID() == id ? 1 : 0;
+        for (const auto& state : TaskManager::Tasks()) n += state->TaskID() == id ? 1 : 0;
         return n;
     }
     std::vector<std::uint64_t> frames;
@@ -39,15 +39,15 @@ engine::Routine Counted(int& resumes, float seconds) {
 }
 
 TEST_F(TaskTest, TheRunnerIsATopLevelNodeMadeWithTheFirstTask) {
-    EXPECT_FALSE(TaskManager::singleton);
+    EXPECT_FALSE(TaskManager::Instance());
     Task task(Utils::Delay(1), "", true);
-    ASSERT_TRUE(TaskManager::singleton);
-    engine::Node& node = TaskManager::singleton->GetNode();
+    ASSERT_TRUE(TaskManager::Instance());
+    engine::Node& node = TaskManager::Instance()->GetNode();
     EXPECT_EQ(node.Name(), "TaskManager");
     EXPECT_EQ(node.Parent(), nullptr);
     EXPECT_FALSE(node.KeepAcrossScenes());
     Task second(Utils::Delay(1), "", true);
-    EXPECT_EQ(&TaskManager::singleton->GetNode(), &node);
+    EXPECT_EQ(&TaskManager::Instance()->GetNode(), &node);
 }
 
 TEST_F(TaskTest, ADelayRunsFromTheNextFrameAndEndsWhenItsTimeHasPassed) {
@@ -83,7 +83,7 @@ TEST_F(TaskTest, StopTaskStopsEveryTaskOfTheIdAndNoOther) {
     Steps(60);
     EXPECT_TRUE(game.empty());
     EXPECT_EQ(other.size(), 1u);
-    EXPECT_TRUE(TaskManager::tasks.empty());
+    EXPECT_TRUE(TaskManager::Tasks().empty());
 }
 
 TEST_F(TaskTest, StopTaskComparesTheIdExactly) {
@@ -156,7 +156,7 @@ TEST_F(TaskTest, ATaskWithNoListenerStillLeavesTheList) {
     }
     EXPECT_EQ(Listed("Game"), 1);
     Steps(10);
-    EXPECT_TRUE(TaskManager::tasks.empty());
+    EXPECT_TRUE(TaskManager::Tasks().empty());
 }
 
 TEST_F(TaskTest, ATaskWithNoRoutineFinishesAfterTheFirstFrame) {
@@ -229,9 +229,9 @@ TEST_F(TaskTest, TheWrapperForwardsAnyWaitItsRoutineYields) {
 
 TEST_F(TaskTest, TheRunnerGoingAwayStopsItsTasks) {
     Delayed(0.5f, "", frames);
-    world.Destroy(TaskManager::singleton->GetNode());
+    world.Destroy(TaskManager::Instance()->GetNode());
     Steps(1);
-    EXPECT_TRUE(TaskManager::tasks.empty());
+    EXPECT_TRUE(TaskManager::Tasks().empty());
     Steps(60);
     EXPECT_TRUE(frames.empty());
     // The next task makes a new runner.

@@ -7,9 +7,10 @@
 #include "engine/core/World.h"
 #include "game/Constant.h"
 #include "game/GameConfig.h"
-#include "game/GameEnums.h"
+#include "data/GameEnums.h"
 #include "game/GameTypes.h"
 #include "game/PickStudent.h"
+#include "tests/support/FieldContextStub.h"
 
 namespace {
 
@@ -98,15 +99,7 @@ TEST(VocabularyTest, APickStudentStartsWithItsRisingTime) {
 }
 
 // Reads fields the way the prefab loader does, collecting its error lines.
-class TestContext : public engine::FieldContext {
-public:
-    void Error(std::string_view message) override { Errors.emplace_back(message); }
-    void ResolveNode(const std::string&, std::function<void(engine::Node*)> assign) override { assign(nullptr); }
-    std::optional<std::string> PathOf(const engine::Node*) const override { return std::nullopt; }
-    void Push(std::string_view) override {}
-    void Pop() override {}
-    std::vector<std::string> Errors;
-};
+using TestContext = enginetest::FieldContextStub;
 
 TEST(VocabularyTest, ContentSetsTheGameConfigFields) {
     RegisterGameTypes();

@@ -5,11 +5,11 @@
 
 #include "GameFixture.h"
 #include "engine/anim/Animator.h"
-#include "frame/GameSystem.h"
+#include "game/GameSystem.h"
 #include "game/AniEventManager.h"
 #include "game/StudentControl.h"
 
-using Frame::GameSystem;
+using Game::GameSystem;
 using gametest::GameTest;
 
 namespace {

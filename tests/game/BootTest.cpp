@@ -9,7 +9,7 @@
 #include "engine/ui/RectTransform.h"
 #include "frame/UIManager.h"
 #include "game/GameConfig.h"
-#include "ui/CoinFly3D.h"
+#include "frame/CoinFly3D.h"
 
 using gametest::GameTest;
 using gametest::PlayTest;

@@ -5,7 +5,7 @@
 #include "engine/core/Camera.h"
 #include "engine/ui/Image.h"
 #include "game/CarControl.h"
-#include "ui/BezierUtils.h"
+#include "frame/BezierUtils.h"
 
 using engine::Vec3;
 using gametest::Near3;

@@ -47,7 +47,7 @@ TEST_F(PlayTest, LoadingTwiceWithinTheClockDelayStopsTheFirstClockTask) {
     ASSERT_NE(control->Level(), firstLevel);
     // Only the second load's clock and appear-effect tasks are left.
     int gameTasks = 0;
-    for (const auto& task : Frame::TaskManager::tasks) gameTasks += task->TaskID() == "Game" ? 1 : 0;
+    for (const auto& task : Frame::TaskManager::Tasks()) gameTasks += task->TaskID() == "Game" ? 1 : 0;
     EXPECT_EQ(gameTasks, 2);
     const int shown = StepUntil([secondClock] { return secondClock->ActiveSelf(); });
     EXPECT_NEAR(shown * Dt, 0.3f, 2 * Dt);

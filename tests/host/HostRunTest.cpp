@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include "engine/content/ComponentRegistry.h"
+#include "engine/core/Application.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
@@ -173,6 +174,37 @@ TEST_F(HostRunTest, HooksAddEndFieldsAndTheInputSeamReceivesEvents) {
     EXPECT_EQ(end["students"], 5);
 }
 
+// The boot's order, as every host runs it: the program's registration after the engine's
+// types and before the scene, the scene hooks with the loaded scene, the end hooks last, and
+// the running host reachable (as a Host) only while it runs.
+TEST_F(HostRunTest, TheBootRunsTheProgramsHooksInOrder) {
+    HostOptions options;
+    options.Quiet = true;
+    options.Content = (dir / "content").string();
+    options.Scene = "Scenes/Dice";
+    options.Frames = 2;
+    options.Events = (dir / "events.jsonl").string();
+    HeadlessHost host(options);
+    std::vector<std::string> order;
+    host.BeforeScene([&] {
+        order.push_back(std::string("before scene, engine types ") + (ComponentRegistry::Find("BoxCollider") ? "in" : "missing") +
+                        ", host " + (Host::Running() == &host ? "running" : "not running"));
+    });
+    host.OnSceneLoaded([&](World& world) {
+        order.push_back("scene loaded, " + std::string(world.FindComponent<Dice>() ? "with" : "without") + " the scene");
+        world.CreateNode("Added")->AddComponent<Dice>();
+    });
+    host.OnEnd([&](Json& end) {
+        order.push_back("end");
+        end["added"] = World::Current().FindNode("Added") != nullptr;
+    });
+    EXPECT_EQ(Host::Running(), nullptr);
+    ASSERT_EQ(host.Run(), 0);
+    EXPECT_EQ(Host::Running(), nullptr);
+    EXPECT_EQ(order, (std::vector<std::string>{"before scene, engine types in, host running", "scene loaded, with the scene", "end"}));
+    EXPECT_EQ(Lines(Read(dir / "events.jsonl")).back()["added"], true);
+}
+
 TEST_F(HostRunTest, AScriptedSwipeReachesTheSwipeDetectorsBindings) {
     RegisterInputTypes();
     RegisterHeadlessHostTypes();
@@ -190,6 +222,44 @@ TEST_F(HostRunTest, AScriptedSwipeReachesTheSwipeDetectorsBindings) {
     }
     // The drag upwards in frames 4 to 6 is a swipe too.
     EXPECT_EQ(said, (std::vector<std::string>{"1 demo: Bus starts at (0.00, 0.00, 0.00)", "2 demo: swipe Left", "5 demo: swipe Up"}));
+}
+
+// Content the scene needs fails to load after the scene itself loaded (the game's level).
+class LevelLoader : public Component {
+public:
+    ENGINE_COMPONENT(LevelLoader)
+    static void RegisterType() { ComponentRegistry::Register<LevelLoader>("LevelLoader"); }
+
+protected:
+    void Update() override {
+        if (Time::FrameCount() == 3) Application::ReportLoadFailure("Prefabs/Levels/Level_01.prefab.json: line 1, column 9: syntax error");
+    }
+};
+
+TEST_F(HostRunTest, ALoadFailureReportedByTheGameEndsTheRunWithThatLine) {
+    LevelLoader::RegisterType();
+    Write("content/Scenes/Loader.prefab.json", R"({"components": [{"type": "LevelLoader"}]})");
+    testing::internal::CaptureStderr();
+    // No --frames: the run must still end, and at once.
+    EXPECT_EQ(Run({"--scene", "Scenes/Loader", "--events", (dir / "e.jsonl").string()}), 1);
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(err, "schoolrun: Prefabs/Levels/Level_01.prefab.json: line 1, column 9: syntax error\n");
+    auto lines = Lines(Read(dir / "e.jsonl"));
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.back()["reason"], "error");
+    EXPECT_EQ(lines.back()["frame"], 3);
+    // The next run in the process starts clean.
+    EXPECT_EQ(Run({"--scene", "Scenes/Dice", "--frames", "4"}), 0);
+}
+
+TEST_F(HostRunTest, ErrorsReachStandardErrorWhenTheGameTurnsItsLogOff) {
+    testing::internal::CaptureStderr();
+    Log::SetEnabled(false);
+    Log::Info("chatter");
+    Log::Warning("a warning");
+    Log::Error("Configs/Translation.json: line 2, column 3: syntax error");
+    Log::SetEnabled(true);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "[error] Configs/Translation.json: line 2, column 3: syntax error\n");
 }
 
 TEST_F(HostRunTest, ASceneThatFailsToLoadEndsTheRunWithOneMessage) {
@@ -237,6 +307,11 @@ TEST_F(HostRunTest, TheProgramRefusesBadInputWithOneMessageAndANonZeroExit) {
         {"--headless --scene Scenes/Nothing", 1, "schoolrun: the scene \"Scenes/Nothing\" did not load"},
         {"--headless --content " + (dir / "none").string(), 1, "schoolrun: the content folder"},
         {"--headless --events " + (dir / "no/such/dir/e.jsonl").string(), 1, "schoolrun: cannot write the events file"},
+        // A folder reads as nothing on Linux: it must not pass for an empty script.
+        {"--headless --script " + dir.string(), 1, "schoolrun: the script \"" + dir.string() + "\" is a folder, not a file"},
+        // A full disk: the run's record is lost, so the run fails.
+        {"--headless --scene Scenes/Demo --frames 3 --events /dev/full", 1,
+         "schoolrun: cannot write the events file \"/dev/full\": No space left on device"},
     };
     for (const Case& c : cases) {
         Outcome o = RunProgram(c.Args + " --quiet", dir);

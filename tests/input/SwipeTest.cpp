@@ -9,6 +9,7 @@
 #include "engine/input/InputSystem.h"
 #include "engine/input/InputTypes.h"
 #include "engine/input/SwipeDetector.h"
+#include "tests/support/FieldContextStub.h"
 
 using namespace engine;
 
@@ -247,15 +248,7 @@ public:
     void CancleSwipe() { Calls.push_back("CancleSwipe"); }
 };
 
-class NoPrefab : public FieldContext {
-public:
-    std::vector<std::string> Errors;
-    void Error(std::string_view message) override { Errors.emplace_back(message); }
-    void ResolveNode(const std::string&, std::function<void(Node*)> assign) override { assign(nullptr); }
-    std::optional<std::string> PathOf(const Node*) const override { return std::nullopt; }
-    void Push(std::string_view) override {}
-    void Pop() override {}
-};
+using NoPrefab = enginetest::FieldContextStub;
 
 TEST(SwipeContent, FieldsAndBindingsComeFromContent) {
     RegisterInputTypes();

@@ -9,20 +9,13 @@
 #include "engine/physics/PhysicsTypes.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/SphereCollider.h"
+#include "tests/support/FieldContextStub.h"
 
 using namespace engine;
 
 namespace {
 
-class TestContext : public FieldContext {
-public:
-    std::vector<std::string> Errors;
-    void Error(std::string_view message) override { Errors.emplace_back(message); }
-    void ResolveNode(const std::string&, std::function<void(Node*)> assign) override { assign(nullptr); }
-    std::optional<std::string> PathOf(const Node*) const override { return std::nullopt; }
-    void Push(std::string_view) override {}
-    void Pop() override {}
-};
+using TestContext = enginetest::FieldContextStub;
 
 void ReadFields(const ComponentType& type, Component& c, const Json& fields, TestContext& ctx) {
     for (const auto& [name, value] : fields.items()) {

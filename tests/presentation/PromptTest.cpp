@@ -12,7 +12,7 @@
 #include "engine/tween/Tween.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/UiTypes.h"
-#include "frame/GameSystem.h"
+#include "ui/GameSystem.h"
 #include "frame/ObjectPool.h"
 #include "frame/StaticState.h"
 #include "ui/Prompt.h"
@@ -79,7 +79,7 @@ TEST(PromptEase, HoldsForTwoThirdsThenFallsLinearly) {
 }
 
 TEST_F(PromptTest, RisesFadesInItsLastThirdAndGoesBackToThePoolReset) {
-    GameSystem::ShowPromptDialogBox("金币不足");
+    Ui::GameSystem::ShowPromptDialogBox("金币不足");
     ASSERT_EQ(parent->ChildCount(), 1);
     Prompt* toast = Shown(0);
     ASSERT_NE(toast, nullptr);
@@ -101,9 +101,9 @@ TEST_F(PromptTest, RisesFadesInItsLastThirdAndGoesBackToThePoolReset) {
 }
 
 TEST_F(PromptTest, TwoToastsAreIndependentAndTheSecondShowIsReused) {
-    GameSystem::ShowPromptDialogBox("一");
+    Ui::GameSystem::ShowPromptDialogBox("一");
     Run(0.5f);
-    GameSystem::ShowPromptDialogBox("二");
+    Ui::GameSystem::ShowPromptDialogBox("二");
     ASSERT_EQ(parent->ChildCount(), 2);
     Run(1.1f);
     EXPECT_FALSE(Shown(0)->GetNode().ActiveSelf());
@@ -111,7 +111,7 @@ TEST_F(PromptTest, TwoToastsAreIndependentAndTheSecondShowIsReused) {
     Run(0.5f);
     EXPECT_EQ(ObjectPool::Instance().QueuedCount(Prompt::Path), 2);
 
-    GameSystem::ShowPromptDialogBox("三");
+    Ui::GameSystem::ShowPromptDialogBox("三");
     EXPECT_EQ(parent->ChildCount(), 2) << "taken from the pool";
     int shown = 0;
     for (int i = 0; i < 2; ++i) {

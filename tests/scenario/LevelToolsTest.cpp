@@ -1,8 +1,12 @@
 // The level tools on the shipped content and on small broken towns: the importer's output is
 // what is committed, the validator says what is wrong and where, the solver's plans.
 
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
+
+#include <unistd.h>
 
 #include "engine/content/Prefab.h"
 #include "engine/core/Log.h"
@@ -181,11 +185,56 @@ TEST_F(LevelToolsTest, BadMapsAreRefusedWithThePlace) {
     for (Case c : {Case{R"({"name": "A", "map": ["#B#", "#H"]})", "m.json: /map/1: every row needs 3 cells"},
                    Case{R"({"name": "A", "map": ["#B?#"]})", "m.json: /map/0: unknown cell '?' at column 2"},
                    Case{R"({"name": "A", "map": ["#..#"]})", "needs exactly one bus start"},
-                   Case{R"({"name": "A", "heading": "North", "map": ["B.H"]})", "/heading"}}) {
+                   Case{R"({"name": "A", "heading": "North", "map": ["B.H"]})", "/heading"},
+                   // A syntax error is one line with the place, not "not a JSON object".
+                   Case{"{\"name\": \"A\",\n  \"map\": [\"B.H\" \"x\"]}", "m.json: line 2, column 19: syntax error"},
+                   Case{R"(["B.H"])", "m.json: /: expected an object, found array"},
+                   Case{R"({"name": "A", "cell": 1e999, "map": ["B.H"]})", "m.json: line 1, column 23: number overflow"}}) {
         engine::LogCapture log;
         EXPECT_FALSE(tools::ParseTownMap(c.text, "m.json")) << c.text;
         EXPECT_TRUE(log.Contains(c.expected)) << c.text;
     }
+}
+
+// Town maps beyond the documented size are refused, with one line, before anything is built.
+TEST_F(LevelToolsTest, OversizedMapsAreRefusedBeforeTheyAreBuilt) {
+    auto map = [](int rows, int cols) {
+        std::string text = R"({"name": "Big", "map": [)";
+        for (int r = 0; r < rows; ++r) {
+            std::string row(static_cast<size_t>(cols), '.');
+            if (r == 0) row[0] = 'B', row[1] = 'H';
+            text += (r ? ", \"" : "\"") + row + "\"";
+        }
+        return text + "]}";
+    };
+    struct Case {
+        std::string Text;
+        const char* Expected;
+    };
+    const Case cases[] = {
+        {map(tools::MaxTownMapSide + 1, 4), "m.json: /map: 65 rows; a town map has at most 64"},
+        {map(3, tools::MaxTownMapSide + 1), "m.json: /map/0: 65 cells; a row has at most 64"},
+        {std::string(tools::MaxTownMapBytes + 1, ' '), "m.json: the file is 1048577 bytes; a town map is at most 1048576"},
+    };
+    for (const Case& c : cases) {
+        engine::LogCapture log;
+        EXPECT_FALSE(tools::ParseTownMap(c.Text, "m.json"));
+        ASSERT_EQ(log.Lines().size(), 1u);
+        EXPECT_TRUE(log.Contains(c.Expected)) << log.Lines()[0].Text;
+    }
+    EXPECT_TRUE(tools::ParseTownMap(map(tools::MaxTownMapSide, tools::MaxTownMapSide), "m.json")) << "the largest map still reads";
+
+    // The generator on a 3000 x 3000 map (once 24 GB): one line and exit 1, before reading it.
+    namespace fs = std::filesystem;
+    const fs::path big = fs::temp_directory_path() / ("levelgen-big-" + std::to_string(::getpid()) + ".json");
+    std::ofstream(big) << map(3000, 3000);
+    const std::string command = std::string(LEVELGEN_PROGRAM) + " '" + big.string() + "' /dev/null 2>'" + big.string() + ".err'";
+    const int status = std::system(command.c_str());
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    EXPECT_EQ(ReadText(fs::path(big.string() + ".err")),
+              "levelgen: " + big.string() + ": the file is 9012024 bytes; a town map is at most 1048576 bytes and 64 cells a side\n");
+    fs::remove(big);
+    fs::remove(big.string() + ".err");
 }
 
 } // namespace

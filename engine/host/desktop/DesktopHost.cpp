@@ -39,10 +39,8 @@
 #include "engine/input/InputTypes.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Renderer.h"
-#ifdef SCHOOLRUN_RENDER_UI
 #include "engine/ui/UiReport.h"
 #include "engine/ui/UiTypes.h"
-#endif
 
 namespace fs = std::filesystem;
 
@@ -217,11 +215,24 @@ struct DesktopHost::Window {
     }
 };
 
-DesktopHost::DesktopHost(DesktopOptions o, DesktopHooks h) : options(std::move(o)), hooks(std::move(h)) {}
+struct DesktopHost::Output {
+    EventLog Events;
+    int Errors = 0;
+    std::optional<std::uint64_t> DeliveringFrame; // input belongs to the frame it starts
+};
+
+DesktopHost::DesktopHost(DesktopOptions o) : options(std::move(o)), output(std::make_unique<Output>()) {}
 
 DesktopHost::~DesktopHost() {
     world.reset();
     window.reset();
+}
+
+void DesktopHost::Event(std::string_view name, const Json& fields) {
+    if (!output->Events.IsOpen()) return;
+    const std::uint64_t frame = output->DeliveringFrame ? *output->DeliveringFrame : world ? world->GetClock().FrameCount : 0;
+    const double time = world ? world->GetClock().GameTime : 0;
+    output->Events.Write(frame, time, name, fields);
 }
 
 int DesktopHost::Fail(int code, const std::string& message) {
@@ -232,30 +243,24 @@ int DesktopHost::Fail(int code, const std::string& message) {
 int DesktopHost::Run() {
     const HostOptions& o = options.Base;
     Log::SetConsole(!o.Quiet);
-    EventLog events;
     std::string error;
-    if (!o.Events.empty() && !events.Open(o.Events, error)) return Fail(1, error);
-    int errors = 0;
-    std::optional<std::uint64_t> delivering; // input belongs to the frame it starts
-    auto event = [&](std::string_view name, const Json& fields) {
-        if (!events.IsOpen()) return;
-        std::uint64_t frame = delivering ? *delivering : world ? world->GetClock().FrameCount : 0;
-        double time = world ? world->GetClock().GameTime : 0;
-        events.Write(frame, time, name, fields);
-    };
+    if (!o.Events.empty() && !output->Events.Open(o.Events, error)) return Fail(1, error);
+    SetRunning(true);
     int sink = Log::AddSink(
-        [&](LogLevel level, std::string_view text) {
-            if (level == LogLevel::Error) ++errors;
-            event("log", Json{{"level", LogLevelName(level)}, {"text", std::string(text)}});
+        [this](LogLevel level, std::string_view text) {
+            if (level == LogLevel::Error) ++output->Errors;
+            Event("log", Json{{"level", LogLevelName(level)}, {"text", std::string(text)}});
         },
         true);
     struct Cleanup {
+        DesktopHost& host;
         int sink;
         ~Cleanup() {
             Log::RemoveSink(sink);
             Log::SetConsole(true);
+            host.SetRunning(false);
         }
-    } cleanup{sink};
+    } cleanup{*this, sink};
 
     // The window first: without a display there is nothing else to do.
     window = std::make_unique<Window>();
@@ -284,19 +289,7 @@ int DesktopHost::Run() {
     if (!window->Draw.Initialise()) return Fail(1, "the renderer could not start");
     if (options.Fullscreen) window->ToggleFullscreen();
 
-    fs::path content = o.Content.empty() ? DefaultContentFolder() : fs::path(o.Content);
-    std::error_code ec;
-    if (!fs::is_directory(content, ec)) return Fail(1, "the content folder \"" + content.string() + "\" does not exist");
-    Resources::SetRoot(content);
-    Application::SetDataPath(content.string());
     Application::SetRunInBackground(true);
-    if (!o.Data.empty()) Application::SetPersistentDataPath(o.Data);
-    if (!o.Language.empty()) {
-        SystemLanguage language;
-        if (ParseSystemLanguage(o.Language, language)) Application::SetSystemLanguage(language);
-    }
-    Random::InitState(o.Seed);
-
     InputScript script;
     if (!o.Script.empty()) {
         std::string text;
@@ -305,22 +298,17 @@ int DesktopHost::Run() {
         if (!parsed) return Fail(2, error);
         script = std::move(*parsed);
     }
-    if (fs::exists(content / "ProjectSettings/Layers.json", ec) && !LoadLayerSettings()) {
-        return Fail(1, "the layer settings did not load");
-    }
     TrueTypeFont::SetPreferredFace("CJK SC");
-    RegisterEngineTypes();
     AudioSystem::SetBackendFactory([quiet = o.Quiet] { return OpenSound(!quiet); });
-    if (hooks.BeforeScene) hooks.BeforeScene();
+    const std::optional<std::string> booted = Boot({o.Content, o.Data, o.Language, o.Seed, o.Scene}, error);
+    if (!booted) return Fail(1, error);
+    const std::string scene = *booted;
     world = std::make_unique<World>();
-    std::string scene = o.Scene;
-    if (scene.empty()) scene = fs::exists(content / "Scenes/Main.prefab.json", ec) ? "Scenes/Main" : "Scenes/Demo";
-    event("start", Json{{"scene", scene}, {"seed", o.Seed}, {"host", "desktop"}});
+    Event("start", Json{{"scene", scene}, {"seed", o.Seed}, {"host", "desktop"}});
 
-    window->ToggleSound = hooks.ToggleSound;
+    window->ToggleSound = [this] { SoundKey(); };
     window->Input = std::make_unique<WindowInput>(*world);
     glfwSetWindowUserPointer(window->Handle, window.get());
-    auto self = [](GLFWwindow* w) { return static_cast<Window*>(glfwGetWindowUserPointer(w)); };
     glfwSetKeyCallback(window->Handle, [](GLFWwindow* w, int key, int, int action, int) {
         Window* win = static_cast<Window*>(glfwGetWindowUserPointer(w));
         if (action == GLFW_REPEAT) return;
@@ -330,7 +318,6 @@ int DesktopHost::Run() {
         else if (key == GLFW_KEY_M && down && win->ToggleSound) win->ToggleSound();
         win->Input->Key(key, down);
     });
-    (void)self;
     glfwSetMouseButtonCallback(window->Handle, [](GLFWwindow* w, int button, int action, int) {
         if (button != GLFW_MOUSE_BUTTON_LEFT) return;
         double x = 0, y = 0;
@@ -352,7 +339,7 @@ int DesktopHost::Run() {
         return std::pair{fw, fh};
     };
     layout();
-    if (!LoadScene(*world, scene)) return Fail(1, "the scene \"" + scene + "\" did not load");
+    if (!LoadFirstScene(*world, scene)) return Fail(1, "the scene \"" + scene + "\" did not load");
 
     std::uint64_t frame = 0;
     size_t next = 0;
@@ -369,9 +356,9 @@ int DesktopHost::Run() {
             reason = "closed";
             break;
         }
-        delivering = frame;
+        output->DeliveringFrame = frame;
         for (; next < script.Events.size() && script.Events[next].Frame == frame; ++next) {
-            event("input", script.Events[next].Fields());
+            Event("input", script.Events[next].Fields());
             const ScriptEvent& e = script.Events[next];
             // The host's own keys answer a script as they answer the keyboard.
             bool hostKey = e.What == ScriptEvent::Kind::Key && (e.Text == "M" || e.Text == "Escape");
@@ -379,7 +366,7 @@ int DesktopHost::Run() {
             else if (hostKey && window->ToggleSound) window->ToggleSound();
             if (!hostKey && e.What != ScriptEvent::Kind::Quit) window->Input->Script(e);
         }
-        delivering.reset();
+        output->DeliveringFrame.reset();
         auto [fw, fh] = layout();
         double now = glfwGetTime();
         float dt = options.FixedStep ? o.Dt : static_cast<float>(now - last);
@@ -395,15 +382,17 @@ int DesktopHost::Run() {
         if (world->QuitRequested()) break;
     }
     world->SendApplicationQuit();
-    if (hooks.AfterRun) hooks.AfterRun(*world);
-    event("end", Json{{"frames", frame}, {"reason", reason}, {"errors", errors}});
+    Json end{{"frames", frame}, {"reason", reason}};
+    FinishEnd(end);
+    end["errors"] = output->Errors;
+    Event("end", end);
     window->Input.reset();
     world.reset();
-    events.Close();
+    output->Events.Close();
     return 0;
 }
 
-int RunDesktop(const std::vector<std::string>& arguments, const DesktopHooks& hooks) {
+int RunDesktop(const std::vector<std::string>& arguments, const std::function<void(Host&)>& wire) {
     std::string error;
     auto options = ParseDesktopOptions(arguments, error);
     if (!options) {
@@ -416,7 +405,8 @@ int RunDesktop(const std::vector<std::string>& arguments, const DesktopHooks& ho
         std::fputs(HostUsage().c_str(), stdout);
         return 0;
     }
-    DesktopHost host(std::move(*options), hooks);
+    DesktopHost host(std::move(*options));
+    if (wire) wire(host);
     return host.Run();
 }
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/core/World.h"
+#include "engine/host/headless/Host.h"
 #include "engine/host/headless/HostOptions.h"
 
 namespace engine {
@@ -29,26 +30,17 @@ struct DesktopOptions {
 std::optional<DesktopOptions> ParseDesktopOptions(const std::vector<std::string>& arguments, std::string& error);
 std::string DesktopUsage();
 
-// What the program wires into the host: its own registrations, and the sound switch.
-struct DesktopHooks {
-    // Runs before the first scene loads (component types, game services).
-    std::function<void()> BeforeScene;
-    // The M key: flips the save's sound switch and saves it.
-    std::function<void()> ToggleSound;
-    // Runs after the last frame, before the world goes.
-    std::function<void(World&)> AfterRun;
-};
-
-class DesktopHost {
+class DesktopHost : public Host {
 public:
-    DesktopHost(DesktopOptions options, DesktopHooks hooks = {});
-    ~DesktopHost();
-    DesktopHost(const DesktopHost&) = delete;
-    DesktopHost& operator=(const DesktopHost&) = delete;
+    explicit DesktopHost(DesktopOptions options);
+    ~DesktopHost() override;
 
     // Runs until the window closes, Esc, the scene quits or --frames; the exit code (0 ran,
     // 1 could not start: no display, no GLES 3.0, no scene; 2 bad input).
     int Run();
+
+    // An event line now, to --events when given.
+    void Event(std::string_view name, const Json& fields = Json::object()) override;
 
     World* GetWorld() const { return world.get(); }
 
@@ -58,12 +50,14 @@ private:
     int Fail(int code, const std::string& message);
 
     DesktopOptions options;
-    DesktopHooks hooks;
     std::unique_ptr<World> world;
     std::unique_ptr<Window> window;
+    struct Output;
+    std::unique_ptr<Output> output;
 };
 
-// The whole program for `schoolrun [options]` with a window.
-int RunDesktop(const std::vector<std::string>& arguments, const DesktopHooks& hooks = {});
+// The whole program for `schoolrun [options]` with a window: parses the arguments, prints usage
+// or one message on a bad flag, lets `wire` add the program's hooks, and runs.
+int RunDesktop(const std::vector<std::string>& arguments, const std::function<void(Host&)>& wire = {});
 
 } // namespace engine

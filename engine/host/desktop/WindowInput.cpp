@@ -9,11 +9,9 @@
 #include "engine/core/Node.h"
 #include "engine/host/headless/HostInput.h"
 #include "engine/input/InputSystem.h"
-#ifdef SCHOOLRUN_RENDER_UI
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UISystem.h"
-#endif
 
 namespace engine {
 
@@ -48,12 +46,7 @@ class WindowInput::Blocker : public PointerBlocker {
 public:
     explicit Blocker(WindowInput& input) : input(input) {}
     bool IsOverInteractable(Vec2 screenPoint) override {
-#ifdef SCHOOLRUN_RENDER_UI
         return input.world.GetService<EventSystem>().IsPointerOverInteractable(input.ToUi(screenPoint));
-#else
-        (void)screenPoint;
-        return false;
-#endif
     }
 
 private:
@@ -77,9 +70,7 @@ void WindowInput::Layout(Vec2 fb, Vec2 window) {
     uiOrigin = glm::floor((fb - uiSize) * 0.5f);
     Camera::SetScreenSize(static_cast<int>(fb.x), static_cast<int>(fb.y));
     world.GetService<InputSystem>().SetScreenSize(fb);
-#ifdef SCHOOLRUN_RENDER_UI
     world.GetService<UISystem>().SetScreenSize(uiSize);
-#endif
 }
 
 Vec2 WindowInput::FromWindow(Vec2 p) const { return p * (framebuffer / windowSize); }
@@ -101,18 +92,14 @@ void WindowInput::Button(bool down, Vec2 point) {
         pressed = false;
         input.PointerUp(0, point);
     }
-#ifdef SCHOOLRUN_RENDER_UI
     EventSystem& events = world.GetService<EventSystem>();
     if (down) events.PointerDown(ToUi(point));
     else events.PointerUp(ToUi(point));
-#endif
 }
 
 void WindowInput::Move(Vec2 point) {
     if (pressed) world.GetService<InputSystem>().PointerMove(0, point);
-#ifdef SCHOOLRUN_RENDER_UI
     world.GetService<EventSystem>().PointerMove(ToUi(point));
-#endif
 }
 
 void WindowInput::Key(int glfwKey, bool down) {
@@ -140,7 +127,6 @@ void WindowInput::Script(const ScriptEvent& e) {
         break;
     }
     case ScriptEvent::Kind::Click: {
-#ifdef SCHOOLRUN_RENDER_UI
         std::string path = e.Text;
         std::string first = path.substr(0, path.find('/'));
         Node* node = world.FindNode(first);
@@ -156,9 +142,6 @@ void WindowInput::Script(const ScriptEvent& e) {
         EventSystem& events = world.GetService<EventSystem>();
         events.PointerDown(ui);
         events.PointerUp(ui);
-#else
-        Log::Error("script: click " + e.Text + ": this build has no UI");
-#endif
         break;
     }
     case ScriptEvent::Kind::Quit: world.Quit(); break;

@@ -7,7 +7,7 @@
 #include "engine/core/Node.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
-#include "engine/host/headless/HeadlessHost.h"
+#include "engine/host/headless/Host.h"
 
 namespace engine {
 
@@ -48,7 +48,7 @@ void DemoMover::OnSwipe(const std::string& id) {
 void DemoMover::Start() {
     Log::Info("demo: " + Moved().Name() + " starts at " + Place(Moved()));
     nextLog = Time::GameTime() + LogEvery;
-    if (HeadlessHost* host = HeadlessHost::Running()) {
+    if (Host* host = Host::Running()) {
         Ref<DemoMover> self = this;
         host->OnEnd([self](Json& end) {
             if (!self) return;

@@ -12,6 +12,8 @@ bool EventLog::Open(const std::string& target, std::string& error) {
     if (target == "-") {
         out = stdout;
         owned = false;
+        name = "standard output";
+        failure.clear();
         return true;
     }
     out = std::fopen(target.c_str(), "wb");
@@ -20,6 +22,8 @@ bool EventLog::Open(const std::string& target, std::string& error) {
         return false;
     }
     owned = true;
+    name = target;
+    failure.clear();
     return true;
 }
 
@@ -37,15 +41,21 @@ void EventLog::Write(std::uint64_t frame, double time, std::string_view event, c
     // Log texts are not always valid UTF-8; a bad byte must not end the run.
     std::string text = line.dump(-1, ' ', false, Json::error_handler_t::replace);
     text += '\n';
-    std::fwrite(text.data(), 1, text.size(), out);
+    // A full disk or a closed pipe: the run must not end as if its record were whole.
+    if (std::fwrite(text.data(), 1, text.size(), out) != text.size() && failure.empty()) Failed();
 }
 
-void EventLog::Close() {
-    if (!out) return;
-    std::fflush(out);
-    if (owned) std::fclose(out);
+void EventLog::Failed() {
+    failure = "cannot write the events file \"" + name + "\": " + (errno ? std::strerror(errno) : "write failed");
+}
+
+bool EventLog::Close() {
+    if (!out) return failure.empty();
+    if (std::fflush(out) != 0 && failure.empty()) Failed();
+    if (owned && std::fclose(out) != 0 && failure.empty()) Failed();
     out = nullptr;
     owned = false;
+    return failure.empty();
 }
 
 } // namespace engine

@@ -22,11 +22,17 @@ public:
     bool Open(const std::string& target, std::string& error);
     bool IsOpen() const { return out != nullptr; }
     void Write(std::uint64_t frame, double time, std::string_view event, const Json& fields);
-    void Close();
+    // Flushes and closes; false when any write, the flush or the close failed (Failure says how).
+    bool Close();
+    const std::string& Failure() const { return failure; }
 
 private:
+    void Failed();
+
     std::FILE* out = nullptr;
     bool owned = false;
+    std::string name;
+    std::string failure; // the first write, flush or close that failed
 };
 
 } // namespace engine

@@ -1,5 +1,4 @@
 #include "engine/host/headless/HeadlessHost.h"
-#include "engine/host/headless/EngineTypes.h"
 #include "engine/host/headless/HostFiles.h"
 
 #include <cstdio>
@@ -8,11 +7,8 @@
 #include <sstream>
 #include <system_error>
 
-#include "engine/content/LayerSettings.h"
-#include "engine/content/Prefab.h"
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
-#include "engine/core/Random.h"
 #include "engine/host/headless/EventLog.h"
 #include "engine/host/headless/HostInput.h"
 #include "engine/host/headless/InputScript.h"
@@ -22,9 +18,6 @@ namespace fs = std::filesystem;
 namespace engine {
 
 namespace {
-
-HeadlessHost* running = nullptr;
-
 
 void Deliver(const ScriptEvent& e, HostInput& input, World& world) {
     switch (e.What) {
@@ -49,11 +42,9 @@ struct HeadlessHost::Output {
 
 HeadlessHost::HeadlessHost(HostOptions o) : options(std::move(o)) {}
 
-HeadlessHost::~HeadlessHost() {
-    if (running == this) running = nullptr;
-}
+HeadlessHost::~HeadlessHost() = default;
 
-HeadlessHost* HeadlessHost::Running() { return running; }
+HeadlessHost* HeadlessHost::Running() { return dynamic_cast<HeadlessHost*>(Host::Running()); }
 
 void HeadlessHost::Event(std::string_view name, const Json& fields) {
     if (!output || !output->Events.IsOpen() || output->Ended) return;
@@ -67,10 +58,6 @@ void HeadlessHost::Event(std::string_view name, const Json& fields) {
     output->Events.Write(frame, time, name, fields);
 }
 
-void HeadlessHost::AddEndField(const std::string& key, Json value) { endFields[key] = std::move(value); }
-
-void HeadlessHost::OnEnd(std::function<void(Json&)> hook) { endHooks.push_back(std::move(hook)); }
-
 int HeadlessHost::Fail(int code, const std::string& message) {
     std::fprintf(stderr, "schoolrun: %s\n", message.c_str());
     if (output && !output->Ended) {
@@ -80,15 +67,8 @@ int HeadlessHost::Fail(int code, const std::string& message) {
     return code;
 }
 
-std::string HeadlessHost::PickScene() const {
-    if (!options.Scene.empty()) return options.Scene;
-    std::error_code ec;
-    if (fs::exists(Resources::Root() / "Scenes/Main.prefab.json", ec)) return "Scenes/Main";
-    return "Scenes/Demo";
-}
-
 int HeadlessHost::Run() {
-    running = this;
+    SetRunning(true);
     output = std::make_unique<Output>();
     Log::SetConsole(!options.Quiet);
     // Whatever way Run ends, the log is back to normal and the world is gone.
@@ -102,7 +82,7 @@ int HeadlessHost::Run() {
             if (!host.options.Language.empty()) Application::ClearSystemLanguage();
             if (!host.options.Data.empty()) Application::ClearPersistentDataPath();
             Log::SetConsole(true);
-            running = nullptr;
+            host.SetRunning(false);
         }
     } cleanup{*this};
 
@@ -115,38 +95,27 @@ int HeadlessHost::Run() {
         },
         true);
 
-    fs::path content = options.Content.empty() ? DefaultContentFolder() : fs::path(options.Content);
-    std::error_code ec;
-    if (!fs::is_directory(content, ec)) return Fail(1, "the content folder \"" + content.string() + "\" does not exist");
-    Resources::SetRoot(content);
-    Application::SetDataPath(content.string());
-    if (!options.Data.empty()) Application::SetPersistentDataPath(options.Data);
-    if (!options.Language.empty()) {
-        SystemLanguage language;
-        if (ParseSystemLanguage(options.Language, language)) Application::SetSystemLanguage(language);
-    }
-    Random::InitState(options.Seed);
+    Application::ClearLoadFailure();
 
+    // The script is read before the boot, so that a broken one stops the run at once.
     InputScript script;
     if (!options.Script.empty()) {
         std::string text;
+        std::error_code ec;
+        if (fs::is_directory(options.Script, ec)) return Fail(1, "the script \"" + options.Script + "\" is a folder, not a file");
         if (!ReadTextFile(options.Script, text)) return Fail(1, "cannot read the script \"" + options.Script + "\"");
         auto parsed = InputScript::Parse(text, options.Script, error);
         if (!parsed) return Fail(2, error);
         script = std::move(*parsed);
     }
 
-    if (fs::exists(content / "ProjectSettings/Layers.json", ec) && !LoadLayerSettings()) {
-        return Fail(1, "the layer settings did not load");
-    }
-    RegisterEngineTypes();
-
+    const std::optional<std::string> scene = Boot({options.Content, options.Data, options.Language, options.Seed, options.Scene}, error);
+    if (!scene) return Fail(1, error);
     world = std::make_unique<World>();
-    std::string scene = PickScene();
-    Json start{{"scene", scene}, {"seed", options.Seed}, {"dt", options.Dt}};
+    Json start{{"scene", *scene}, {"seed", options.Seed}, {"dt", options.Dt}};
     if (options.Frames) start["frames"] = *options.Frames;
     Event("start", start);
-    if (!LoadScene(*world, scene)) return Fail(1, "the scene \"" + scene + "\" did not load");
+    if (!LoadFirstScene(*world, *scene)) return Fail(1, "the scene \"" + *scene + "\" did not load");
     std::unique_ptr<HostInput> input = MakeHostInput(*world);
 
     std::uint64_t frame = 0;
@@ -165,17 +134,20 @@ int HeadlessHost::Run() {
         }
         output->DeliveringFrame.reset();
         world->Step(options.Dt);
+        // Content the game cannot run without did not load: the run is over, with that line.
+        if (const auto& failure = Application::LoadFailure()) return Fail(1, *failure);
         if (world->QuitRequested()) break;
     }
     world->SendApplicationQuit();
 
     Json end = Json{{"frames", frame}, {"reason", reason}};
-    for (auto it = endFields.begin(); it != endFields.end(); ++it) end[it.key()] = it.value();
-    for (auto& hook : endHooks) hook(end);
+    FinishEnd(end);
     end["errors"] = output->Errors;
     Event("end", end);
     output->Ended = true;
     input.reset();
+    // The events file is the run's record: one that could not be written fails the run.
+    if (!output->Events.Close()) return Fail(1, output->Events.Failure());
     return 0;
 }
 

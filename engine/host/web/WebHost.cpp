@@ -1,6 +1,7 @@
 #include "engine/host/web/WebHost.h"
 
 #include "engine/host/headless/EngineTypes.h"
+#include "engine/host/web/BrowserPlatform.h"
 
 #include <GLES3/gl3.h>
 #include <GLFW/glfw3.h>
@@ -32,18 +33,14 @@
 #include "engine/input/InputTypes.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Renderer.h"
-#ifdef SCHOOLRUN_RENDER_UI
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiTypes.h"
-#endif
 
 namespace fs = std::filesystem;
 
 namespace engine {
 
 namespace {
-
-WebHost* running = nullptr;
 
 // Longer frames (a background tab coming back) count as this much game time.
 constexpr double MaximumFrameSeconds = 0.1;
@@ -107,11 +104,10 @@ WebOptions ParseWebOptions(const std::vector<std::string>& arguments) {
 WebHost::WebHost(WebOptions o) : options(std::move(o)) {}
 
 WebHost::~WebHost() {
-    if (running == this) running = nullptr;
     if (sinkId) Log::RemoveSink(sinkId);
 }
 
-WebHost* WebHost::Running() { return running; }
+WebHost* WebHost::Running() { return dynamic_cast<WebHost*>(Host::Running()); }
 
 void WebHost::Event(std::string_view name, const Json& fields) {
     Json line = Json::object();
@@ -124,16 +120,8 @@ void WebHost::Event(std::string_view name, const Json& fields) {
     web::PostEvent(line.dump(-1, ' ', false, Json::error_handler_t::replace));
 }
 
-void WebHost::OnToggleSound(std::function<void()> toggle) {
-    toggleSound = std::move(toggle);
-    if (backend && backend->Input) backend->Input->OnSoundKey(toggleSound);
-}
-
-void WebHost::OnSceneLoaded(std::function<void(World&)> hook) { sceneHooks.push_back(std::move(hook)); }
-void WebHost::BeforeScene(std::function<void()> hook) { beforeScene.push_back(std::move(hook)); }
-
 void WebHost::Run() {
-    running = this;
+    SetRunning(true);
     // The page shows the console; stderr would reach it a second time, as warnings.
     Log::SetConsole(false);
     sinkId = Log::AddSink(
@@ -177,34 +165,25 @@ void WebHost::FrameThunk(void* host) { static_cast<WebHost*>(host)->Frame(); }
 bool WebHost::Begin() {
     const std::string saves = Application::PersistentDataPath();
     Event("storage", Json{{"state", web::RestoreStorage(saves) ? "ready" : "failed"}, {"folder", saves}});
+    web::UseBrowserPlatform();
     std::error_code ec;
     if (!fs::is_directory(options.Content, ec)) {
         Stop("error", "the game's content did not load (no " + options.Content + ")");
         return false;
     }
-    Resources::SetRoot(options.Content);
-    Application::SetDataPath(options.Content);
-    if (!options.Language.empty()) {
-        SystemLanguage language;
-        if (ParseSystemLanguage(options.Language, language)) Application::SetSystemLanguage(language);
-        else Log::Warning("web: unknown language \"" + options.Language + "\"");
-    }
     std::uint32_t seed = options.Seed;
     if (seed == 0) seed = static_cast<std::uint32_t>(SecureRandom::UInt64() | 1u);
-    Random::InitState(seed);
-    if (fs::exists(fs::path(options.Content) / "ProjectSettings/Layers.json", ec) && !LoadLayerSettings()) {
-        Stop("error", "the layer settings did not load");
-        return false;
-    }
     // The content's display font is a subset of the simplified Chinese face.
     TrueTypeFont::SetPreferredFace("CJK SC");
-    RegisterEngineTypes();
-    for (auto& hook : beforeScene) hook();
-
+    std::string error;
+    const std::optional<std::string> booted = Boot({options.Content, {}, options.Language, seed, options.Scene}, error);
+    if (!booted) {
+        Stop("error", error);
+        return false;
+    }
+    const std::string scene = *booted;
     world = std::make_unique<World>();
     backend->Layout = std::make_unique<WindowInput>(*world);
-    std::string scene = options.Scene;
-    if (scene.empty()) scene = fs::exists(fs::path(options.Content) / "Scenes/Main.prefab.json", ec) ? "Scenes/Main" : "Scenes/Demo";
     Event("start", Json{{"scene", scene},
                         {"seed", seed},
                         {"language", SystemLanguageName(Application::SystemLanguage())}});
@@ -214,9 +193,9 @@ bool WebHost::Begin() {
         return false;
     }
     backend->Input = std::make_unique<WebInput>(*backend->Layout, world->GetService<InputSystem>());
-    backend->Input->OnSoundKey(toggleSound);
+    backend->Input->OnSoundKey([this] { SoundKey(); });
     Resize();
-    for (auto& hook : sceneHooks) hook(*world);
+    SceneLoaded(*world);
     return true;
 }
 
@@ -292,7 +271,6 @@ void WebHost::Frame() {
 }
 
 std::optional<Vec2> WebHost::PagePointOf(const std::string& path) const {
-#ifdef SCHOOLRUN_RENDER_UI
     if (!world || !backend->Layout) return std::nullopt;
     const std::string first = path.substr(0, path.find('/'));
     Node* node = world->FindNode(first);
@@ -306,10 +284,6 @@ std::optional<Vec2> WebHost::PagePointOf(const std::string& path) const {
     const Vec2 pixels{static_cast<float>(ui.X) + centre.x, static_cast<float>(backend->Height - ui.Y) - centre.y};
     const Vec2 css = web::CanvasCssSize();
     return pixels * (css.x / static_cast<float>(backend->Width));
-#else
-    (void)path;
-    return std::nullopt;
-#endif
 }
 
 std::optional<Vec3> WebHost::PositionOf(const std::string& path) const {
@@ -331,6 +305,7 @@ void WebHost::Stop(const std::string& reason, const std::string& message) {
         web::ShowError(message);
     }
     if (world) world->SendApplicationQuit();
+    FinishEnd(end);
     Event("end", end);
     // Browsers cannot close the tab: the last frame stays on the canvas.
     emscripten_cancel_main_loop();

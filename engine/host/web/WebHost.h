@@ -17,6 +17,7 @@
 
 #include "engine/content/FieldCodec.h"
 #include "engine/core/World.h"
+#include "engine/host/headless/Host.h"
 
 namespace engine {
 
@@ -32,26 +33,20 @@ struct WebOptions {
 // logged.
 WebOptions ParseWebOptions(const std::vector<std::string>& arguments);
 
-class WebHost {
+class WebHost : public Host {
 public:
     explicit WebHost(WebOptions options);
-    ~WebHost();
-    WebHost(const WebHost&) = delete;
-    WebHost& operator=(const WebHost&) = delete;
+    ~WebHost() override;
 
     // Starts the graphics and hands the loop to the browser; does not return. The first frame
     // is a cleared one; the second reads the saves back, loads the scene and draws it.
     [[noreturn]] void Run();
 
+    // The web host that is running; none before Run (Host::Running() for any host).
     static WebHost* Running();
 
-    void Event(std::string_view name, const Json& fields = Json::object());
-    // Runs after the engine's types are registered, before the scene loads (the game's types).
-    void BeforeScene(std::function<void()> hook);
-    // Runs right after the scene has loaded, with its world (the program's observers).
-    void OnSceneLoaded(std::function<void(World&)> hook);
-    // The M key: the program's sound switch (the save's `sound`).
-    void OnToggleSound(std::function<void()> toggle);
+    // An event line now, posted to the page.
+    void Event(std::string_view name, const Json& fields = Json::object()) override;
     World* GetWorld() const { return world.get(); }
     // Pauses the game and holds its sound while the page is away; goes on when it is back.
     // Called every frame and by the page's visibility change.
@@ -76,9 +71,6 @@ private:
     WebOptions options;
     std::unique_ptr<World> world;
     std::unique_ptr<Backend> backend;
-    std::vector<std::function<void()>> beforeScene;
-    std::vector<std::function<void(World&)>> sceneHooks;
-    std::function<void()> toggleSound;
     int sinkId = 0;
     bool started = false;
     bool stopped = false;

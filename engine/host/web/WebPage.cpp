@@ -44,7 +44,7 @@ EM_JS(int, schoolrun_page_away, (), {
     return Module["covered"] ? 2 : 0;
 });
 
-// What an earlier visit saved (KeyValueStore.cpp mirrors each save into local storage under
+// What an earlier visit saved (BrowserPlatform.cpp mirrors each save into local storage under
 // the file's path) goes back into the in-memory folder. Without local storage (some private
 // windows, storage turned off) the game still plays, unsaved.
 EM_JS(int, schoolrun_restore_storage, (const char* path), {

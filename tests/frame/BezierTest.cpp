@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/Log.h"
-#include "ui/BezierUtils.h"
+#include "frame/BezierUtils.h"
 
 using engine::Vec3;
 

@@ -1,13 +1,12 @@
-// The animation-state operations of GameSystem, kept with the level code that uses them.
+#include "game/GameSystem.h"
 
 #include <limits>
 
 #include "engine/anim/AnimationClip.h"
 #include "engine/anim/Animator.h"
-#include "frame/GameSystem.h"
 #include "frame/StaticState.h"
 
-namespace Frame {
+namespace Game {
 
 namespace {
 void ResetLastState() { GameSystem::LastState.reset(); }
@@ -15,7 +14,7 @@ void ResetLastState() { GameSystem::LastState.reset(); }
 
 void GameSystem::ChangeAnima(engine::Animator* animator, const std::string& State, const std::vector<std::string>& states,
                              bool reset, bool Stop) {
-    StaticState::Register(&ResetLastState);
+    Frame::StaticState::Register(&ResetLastState);
     if (LastState && *LastState == State && !reset) return;
     LastState = State;
     // A missing controller is a content fault the level validator reports; the shared name
@@ -39,4 +38,4 @@ float GameSystem::GetAnimatorLength(const engine::Animator* animator, const std:
     return 0;
 }
 
-} // namespace Frame
+} // namespace Game

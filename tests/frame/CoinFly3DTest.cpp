@@ -19,7 +19,7 @@
 #include "frame/ObjectPool.h"
 #include "frame/SoundManager.h"
 #include "frame/StaticState.h"
-#include "ui/CoinFly3D.h"
+#include "frame/CoinFly3D.h"
 
 using namespace Frame;
 

@@ -1,4 +1,4 @@
-#include "ui/BezierUtils.h"
+#include "frame/BezierUtils.h"
 
 #include <string>
 

@@ -11,6 +11,7 @@
 #include "engine/core/Math.h"
 #include "engine/core/Node.h"
 #include "engine/core/Ref.h"
+#include "frame/FirstInstance.h"
 
 namespace Frame {
 
@@ -28,14 +29,12 @@ struct BoomData {
     }
 };
 
-class CoinFly3D : public engine::Component {
+class CoinFly3D : public engine::Component, public FirstInstance<CoinFly3D> {
 public:
     ENGINE_COMPONENT(CoinFly3D)
     static void RegisterType();
 
-    // The first CoinFly3D made; none once it is gone.
-    static CoinFly3D* Instance() { return instance.Get(); }
-    static void ResetForTests() { instance = nullptr; }
+    // Instance(): the first CoinFly3D made; none once it is gone (FirstInstance).
 
     // World-space coins that spin as they go; the target is on the plane z = 0.
     void Fly(const BoomData& _data, const std::string& _path, int _count, engine::Vec3 _bornPos, engine::Vec2 _targetPos,
@@ -57,8 +56,6 @@ private:
     enum class Variant { World, UiWithReward, UiQuiet };
     void Burst(Variant variant, const BoomData& data, const std::string& path, int count, engine::Vec3 bornPos, engine::Vec3 target,
                engine::Node* parent, int rewardNum);
-
-    static inline engine::Ref<CoinFly3D> instance;
 };
 
 } // namespace Frame

@@ -1,4 +1,4 @@
-#include "ui/CoinFly3D.h"
+#include "frame/CoinFly3D.h"
 
 #include "engine/content/ComponentRegistry.h"
 #include "engine/core/Random.h"
@@ -43,8 +43,7 @@ void Arrive(const std::string& path, const engine::Ref<engine::Node>& coin, cons
 void CoinFly3D::RegisterType() { engine::ComponentRegistry::Register<CoinFly3D>("CoinFly3D"); }
 
 void CoinFly3D::Awake() {
-    StaticState::Register(&CoinFly3D::ResetForTests);
-    if (!instance) instance = this;
+    Claim(this);
 }
 
 void CoinFly3D::Fly(const BoomData& _data, const std::string& _path, int _count, engine::Vec3 _bornPos, engine::Vec2 _targetPos,
