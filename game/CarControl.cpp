@@ -1,5 +1,8 @@
 #include "game/CarControl.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/anim/Animator.h"
 #include "engine/content/ComponentRegistry.h"
 #include "engine/core/Layers.h"
@@ -78,6 +81,8 @@ void CarControl::RegisterType() {
         .Field("carSpeed", &CarControl::carSpeed)
         .Field("CarApearEffect", &CarControl::CarApearEffect)
         .Field("ArriveEffect", &CarControl::ArriveEffect)
+        .Field("PickupEffect", &CarControl::PickupEffect)
+        .Field("BumpEffect", &CarControl::BumpEffect)
         .Field("aniEvent", &CarControl::aniEvent)
         .Method("OnSwipeHandler", &CarControl::OnSwipeHandler)
         .Method("CancleSwipe", &CarControl::CancleSwipe);
@@ -95,6 +100,7 @@ void CarControl::OnDestroy() {
 }
 
 void CarControl::Update() {
+    StepBump();
     if (CurrentState() != GameState::Run) return;
     ProbeRoad();
     CarMove();
@@ -130,7 +136,11 @@ void CarControl::MoveLeft() { Apply({&CarControl::left, false, 270, DirLeft, 2})
 void CarControl::MoveRight() { Apply({&CarControl::right, false, 90, DirRight, 3}); }
 
 void CarControl::Apply(const Turn& turn) {
-    if (!(this->*turn.Flag)) return;
+    if (!(this->*turn.Flag)) {
+        Bump();
+        return;
+    }
+    wasOpen = true;
     engine::Node& node = GetNode();
     if (engine::Node* marker = HitRoad.Get()) {
         Vec3 p = node.Position();
@@ -196,6 +206,8 @@ void CarControl::ProbeRoad() {
 
 void CarControl::ReStart() {
     AssignWorldProbes(0);
+    wasOpen = true;
+    bumpLeft = 0; // the new level's arrival clip owns the model's place
     carSound = false;
     aboard = false;
     HitRoad = StartPos;
@@ -245,6 +257,8 @@ void CarControl::CarMove() {
             open = false;
         }
         if (open) node.Translate(step * engine::Time::DeltaTime() * carSpeed, engine::Space::World);
+        if (!open && wasOpen) Bump();
+        wasOpen = open;
         running = true;
     } else {
         StopSound();
@@ -253,6 +267,45 @@ void CarControl::CarMove() {
         const char* name = running ? ToString(BusAni::run) : ToString(BusAni::Idle);
         GameSystem::ChangeAnima(animator.Get(), name, control->schoolBusStates, false, false);
     }
+}
+
+// ---- feedback ------------------------------------------------------------------------------
+
+namespace {
+constexpr float BumpTime = 0.35f;
+
+// Shows an effect node afresh at a place: its emitters start again from their first burst.
+void Restart(const engine::Ref<engine::Node>& effect, const Vec3& at) {
+    engine::Node* node = effect.Get();
+    if (!node) return;
+    node->SetActive(false);
+    node->SetPosition(at);
+    node->SetActive(true);
+}
+} // namespace
+
+void CarControl::Bump() {
+    if (bumpLeft > BumpTime * 0.5f) return; // one cue for a burst of refused swipes
+    bumpLeft = BumpTime;
+    if (Frame::SoundManager* sound = Frame::SoundManager::Instance()) {
+        const Frame::SoundArg arg = sound->GetSoundName(Constant::sound.Sound_Bump);
+        if (arg.audioClip) sound->PlayMulty(arg.audioClip, arg.volume, 1, false);
+    }
+    const engine::Node& node = GetNode();
+    Restart(BumpEffect, node.Position() + node.Forward() * 0.9f + Vec3(0, 0.3f, 0));
+}
+
+void CarControl::StepBump() {
+    if (bumpLeft <= 0) return;
+    bumpLeft = std::max(0.0f, bumpLeft - engine::Time::DeltaTime());
+    engine::Animator* a = animator.Get();
+    if (!a) return;
+    // A side-to-side shake with a small hop, dying out; back at rest when it ends.
+    const float t = BumpTime - bumpLeft;
+    const float fade = bumpLeft / BumpTime;
+    const float x = std::sin(t * 55.0f) * 0.07f * fade;
+    const float y = std::abs(std::sin(t * 18.0f)) * 0.06f * fade;
+    a->GetNode().SetLocalPosition(bumpLeft > 0 ? Vec3(x, y, 0) : Vec3(0, 0, 0));
 }
 
 void CarControl::StopSound() {
@@ -279,6 +332,7 @@ void CarControl::OnTriggerEnter(engine::Collider& other) {
         if (engine::Animator* a = animator.Get()) a->Play("Shangren", 0, 0);
         GameSystem::ChangeAnima(animator.Get(), ToString(BusAni::aboard), control->schoolBusStates, true, false);
         engine::Node* group = hit.Parent();
+        if (group) Restart(PickupEffect, group->Position() + Vec3(0, 2.6f, 0));
         engine::Node* model = group && group->ChildCount() > 0 ? group->Child(0) : nullptr;
         control->PickUpStudent(model ? model->GetComponent<engine::Animator>() : nullptr);
     }

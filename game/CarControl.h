@@ -66,6 +66,10 @@ public:
     float carSpeed = 2;
     engine::Ref<engine::Node> CarApearEffect;
     engine::Ref<engine::Node> ArriveEffect;
+    // Feedback only (no rule or timing hangs on them): sparkles where a student boards, a
+    // puff at the bumper when the road ahead is closed.
+    engine::Ref<engine::Node> PickupEffect;
+    engine::Ref<engine::Node> BumpEffect;
     engine::Ref<AniEventManager> aniEvent;
     // The controller on the node of `aniEvent`, found at creation.
     engine::Ref<engine::Animator> animator;
@@ -104,4 +108,11 @@ private:
     struct Turn;
     void Apply(const Turn& turn);
     void AssignWorldProbes(int heading);
+    // A refused swipe or a stop at a closed road: a short shake of the bus model, a dull
+    // sound and a puff. The shake moves the model only, never the bus or its probes.
+    void Bump();
+    void StepBump();
+
+    float bumpLeft = 0;  // seconds of shake left
+    bool wasOpen = true; // the road ahead was open last frame
 };

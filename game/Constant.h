@@ -47,6 +47,7 @@ struct ConfigSound {
     std::string Sound_Drive = "开车";
     std::string Sound_Success = "成功";
     std::string Sound_PickUp = "接人";
+    std::string Sound_Bump = "碰壁";
     std::string Sound_Gold = "金币音";
 };
 

@@ -32,6 +32,22 @@ J Shape(const std::string& name, const std::string& shape, const std::string& co
     return n;
 }
 
+// A node drawn with one of the models of content/Models (tools/models/make_models.py).
+J Model(const std::string& name, const std::string& model, J position, J rotation = nullptr, J scale = nullptr) {
+    J n = Node(name);
+    n["position"] = std::move(position);
+    if (!rotation.is_null()) n["rotation"] = std::move(rotation);
+    if (!scale.is_null()) n["scale"] = std::move(scale);
+    n["components"] = J::array({J{{"type", "MeshRenderer"}, {"model", "Models/" + model}}});
+    return n;
+}
+
+// The town's models are made for cells of 2 units; other cell sizes scale them.
+J CellScale(const TownMap& map, bool flat = false) {
+    double k = map.CellSize / 2;
+    return V(k, flat ? 1 : k, k);
+}
+
 J Box(const J& center, const J& size, bool trigger) {
     return J{{"type", "BoxCollider"}, {"center", center}, {"size", size}, {"isTrigger", trigger}};
 }
@@ -52,33 +68,37 @@ unsigned Hash(int col, int row) {
     return h ^ (h >> 15);
 }
 
-const char* const Walls[] = {"#E8D8B8", "#C9D6E3", "#F2C6A0", "#D7E8C5", "#E6C3D3", "#CFC7E8"};
-const char* const Shirts[] = {"#2E7DF6", "#F0487A", "#27B36A", "#8E44EF", "#FF8C1A"};
+constexpr int HouseVariants = 4, ParkVariants = 2, ShirtVariants = 5, HairVariants = 3, BagVariants = 3, SkinVariants = 3;
+
+// The turn (yaw, degrees) that points a model's front (+z) toward a side of its cell.
+double FacingYaw(int side) {
+    constexpr double Yaw[] = {270, 90, 0, 180}; // W, E, N (+z), S
+    return Yaw[side];
+}
 
 J Building(const TownMap& map, int col, int row) {
     unsigned h = Hash(col, row);
-    double c = map.CellSize;
-    double height = 1.2 + static_cast<double>(h % 4) * 0.5;
+    // The front door faces a street when there is one beside the house.
+    double yaw = FacingYaw(static_cast<int>((h >> 5) % 4));
+    for (int s = 0; s < 4; ++s) {
+        int side = (s + static_cast<int>(h >> 7)) % 4;
+        if (map.IsRoad(col + Sides[static_cast<size_t>(side)][0], row + Sides[static_cast<size_t>(side)][1])) {
+            yaw = FacingYaw(side);
+            break;
+        }
+    }
     J model = Node("Model");
-    model["children"] = J::array({
-        Shape("Walls", "Box", Walls[h % 6], V(0, height / 2, 0), V(c * 0.86, height, c * 0.86)),
-        Shape("Roof", "Box", (h >> 3) % 2 ? "#B5523B" : "#6B7B8C", V(0, height + 0.08, 0), V(c * 0.92, 0.16, c * 0.92)),
-    });
+    model["scale"] = CellScale(map);
+    model["children"] = J::array({Model("House", "Town/House_" + std::to_string(h % HouseVariants), V(0, 0, 0), V(0, yaw, 0))});
     return model;
 }
 
 J Trees(const TownMap& map, int col, int row) {
     unsigned h = Hash(col, row);
-    double q = map.CellSize / 4;
     J model = Node("Model");
-    J kids = J::array({Shape("Lawn", "Box", "#7CC36B", V(0, 0.03, 0), V(map.CellSize, 0.06, map.CellSize))});
-    for (int i = 0; i < 2; ++i) {
-        double x = i == 0 ? -q : q, z = ((h >> i) & 1) ? q : -q;
-        std::string n = std::to_string(i + 1);
-        kids.push_back(Shape("Trunk" + n, "Cylinder", "#7A5230", V(x, 0.35, z), V(0.18, 0.35, 0.18)));
-        kids.push_back(Shape("Crown" + n, "Sphere", i == 0 ? "#2F8F3A" : "#3DA34A", V(x, 1.0, z), V(0.9, 0.9, 0.9)));
-    }
-    model["children"] = std::move(kids);
+    model["scale"] = CellScale(map);
+    model["children"] = J::array({Model("Park", "Town/Park_" + std::to_string((h >> 3) % ParkVariants), V(0, 0, 0),
+                                        V(0, 90.0 * ((h >> 9) % 4), 0))});
     return model;
 }
 
@@ -99,9 +119,26 @@ J RoadPiece(const TownMap& map, int col, int row) {
     n["layer"] = "Road";
     n["position"] = V(at.x, at.y, at.z);
     n["components"] = J::array({Box(V(0, 0.5, 0), V(0.4, 1, 0.4), true)});
-    J kids = J::array({Node(kind), Shape("Surface", "Box", "#5A6068", V(0, 0.02, 0), V(c, 0.04, c))});
-    if (kind == "x") kids.push_back(Shape("Stripe", "Box", "#F4F1E6", V(0, 0.045, 0), V(0.1, 0.01, c * 0.4)));
-    if (kind == "z") kids.push_back(Shape("Stripe", "Box", "#F4F1E6", V(0, 0.045, 0), V(c * 0.4, 0.01, 0.1)));
+    (void)c;
+    J kids = J::array({Node(kind), Model("Surface", "Road/Tile", V(0, 0, 0), nullptr, CellScale(map, true))});
+    if (kind == "x") kids.push_back(Model("Stripe", "Road/Dashes", V(0, 0, 0), nullptr, CellScale(map, true)));
+    if (kind == "z") kids.push_back(Model("Stripe", "Road/Dashes", V(0, 0, 0), V(0, 90, 0), CellScale(map, true)));
+    // Kerbs along the sides without road; zebra crossings on the arms of a crossroads.
+    constexpr const char* SideNames[] = {"W", "E", "N", "S"};
+    constexpr double KerbYaw[] = {180, 0, 270, 90}; // the kerb model lines the cell's +x edge
+    for (size_t s = 0; s < Sides.size(); ++s) {
+        bool road = map.IsRoad(col + Sides[s][0], row + Sides[s][1]);
+        if (!road) {
+            kids.push_back(Model(std::string("Kerb") + SideNames[s], "Road/Kerb", V(0, 0, 0), V(0, KerbYaw[s], 0), CellScale(map, true)));
+        } else if (kind == "cross" && Sides[s][0] == 0) { // across the streets running up the screen
+            kids.push_back(Model(std::string("Crossing") + SideNames[s], "Road/Crossing", V(0, 0, 0),
+                                 V(0, FacingYaw(static_cast<int>(s)), 0), CellScale(map, true)));
+        }
+    }
+    // Flat on the ground: their shadows would not show, and drawing them costs.
+    for (J& kid : kids) {
+        if (kid.contains("components")) kid["components"][0]["castShadows"] = false;
+    }
     n["children"] = std::move(kids);
     return n;
 }
@@ -130,6 +167,8 @@ J Bus(const TownMap& map, const std::string& startMarker, int col, int row) {
           {"StartPos", startMarker},
           {"CarApearEffect", "Effects/CarApear"},
           {"ArriveEffect", "Effects/Arrive"},
+          {"PickupEffect", "Effects/Pickup"},
+          {"BumpEffect", "Effects/Bump"},
           {"aniEvent", "SchoolBus/Model"}},
     });
     J hitzone = Node("hitzone");
@@ -139,21 +178,18 @@ J Bus(const TownMap& map, const std::string& startMarker, int col, int row) {
         J{{"type", "Animator"}, {"controller", "Animations/Bus/SchoolBus"}},
         J{{"type", "AniEventManager"}},
     });
-    J sign = Shape("Sign", "Box", "#D62828", V(-0.5, 0.6, 0.45), V(0.04, 0.3, 0.3));
+    // The parts the bus's clips move keep their names and places: Body bobs, Door slides,
+    // Sign shows while boarding, the wheels turn.
+    J sign = Model("Sign", "Bus/StopSign", V(-0.5, 0.6, 0.45));
     sign["active"] = false;
     model["children"] = J::array({
-        Shape("Body", "Box", "#F5B700", V(0, 0.55, -0.1), V(0.9, 0.7, 1.5)),
-        Shape("Hood", "Box", "#F5B700", V(0, 0.4, 0.75), V(0.86, 0.4, 0.35)),
-        Shape("Roof", "Box", "#FFF3C4", V(0, 0.93, -0.1), V(0.8, 0.06, 1.4)),
-        Shape("Windows", "Box", "#24323F", V(0, 0.72, -0.05), V(0.92, 0.2, 1.2)),
-        Shape("Windscreen", "Box", "#24323F", V(0, 0.72, 0.66), V(0.8, 0.2, 0.04)),
-        Shape("Stripe", "Box", "#1B1B1B", V(0, 0.42, -0.1), V(0.92, 0.06, 1.5)),
-        Shape("Door", "Box", "#3A4A5A", V(0.46, 0.5, 0.45), V(0.02, 0.5, 0.3)),
+        Model("Body", "Bus/Body", V(0, 0.55, -0.1)),
+        Model("Door", "Bus/Door", V(0.46, 0.5, 0.45)),
         sign,
-        Shape("WheelFL", "Cylinder", "#151515", V(-0.42, 0.18, 0.55), V(0.36, 0.08, 0.36), V(0, 0, 90)),
-        Shape("WheelFR", "Cylinder", "#151515", V(0.42, 0.18, 0.55), V(0.36, 0.08, 0.36), V(0, 0, 90)),
-        Shape("WheelBL", "Cylinder", "#151515", V(-0.42, 0.18, -0.55), V(0.36, 0.08, 0.36), V(0, 0, 90)),
-        Shape("WheelBR", "Cylinder", "#151515", V(0.42, 0.18, -0.55), V(0.36, 0.08, 0.36), V(0, 0, 90)),
+        Model("WheelFL", "Bus/Wheel", V(-0.42, 0.24, 0.55), V(0, 0, 90)),
+        Model("WheelFR", "Bus/Wheel", V(0.42, 0.24, 0.55), V(0, 0, 90)),
+        Model("WheelBL", "Bus/Wheel", V(-0.42, 0.24, -0.55), V(0, 0, 90)),
+        Model("WheelBR", "Bus/Wheel", V(0.42, 0.24, -0.55), V(0, 0, 90)),
     });
     bus["children"] = J::array({hitzone, model});
     return bus;
@@ -183,20 +219,26 @@ J Student(const TownMap& map, int index, int col, int row) {
         J{{"type", "AniEventManager"}},
         J{{"type", "StudentControl"}, {"animator", path}, {"Changetime", 2.5 + (index % 3) * 0.75}, {"aniEventManager", path}},
     });
-    const char* shirt = Shirts[static_cast<size_t>(index) % 5];
+    // Toy proportions, big enough to spot from the driving camera; the clips move Body, Head
+    // and the arms (Animations/Student), and show the anger mark while the student is angry.
+    std::string shirt = std::to_string(index % ShirtVariants);
+    J hair = Model("Hair", "Student/Hair_" + std::to_string(index % HairVariants), V(0, 0, 0));
+    J mad = Model("AngerMark", "Student/AngerMark", V(0.4, 0.75, 0), V(-30, 0, 20));
+    mad["active"] = false;
+    J head = Model("Head", "Student/Head_" + std::to_string((index / 2) % SkinVariants), V(0, 1.83, 0));
+    head["children"] = J::array({hair, mad});
     model["children"] = J::array({
-        Shape("Body", "Capsule", shirt, V(0, 0.45, 0), V(0.34, 0.32, 0.34)),
-        Shape("Head", "Sphere", "#F6CFA8", V(0, 0.95, 0), V(0.3, 0.3, 0.3)),
-        Shape("Hair", "Sphere", "#3B2A1E", V(0, 1.02, -0.03), V(0.31, 0.2, 0.31)),
-        Shape("Bag", "Box", "#E04B2F", V(0, 0.55, -0.2), V(0.26, 0.3, 0.12)),
-        Shape("ArmL", "Capsule", shirt, V(-0.22, 0.5, 0), V(0.1, 0.18, 0.1)),
-        Shape("ArmR", "Capsule", shirt, V(0.22, 0.5, 0), V(0.1, 0.18, 0.1)),
+        Model("Body", "Student/Body_" + shirt, V(0, 0.675, 0)),
+        head,
+        Model("Bag", "Student/Bag_" + std::to_string((index + 1) % BagVariants), V(0, 1.08, -0.39)),
+        Model("ArmL", "Student/Arm_" + shirt, V(-0.465, 1.32, 0)),
+        Model("ArmR", "Student/Arm_" + shirt, V(0.465, 1.32, 0)),
     });
     J trigger = Node("Trigger");
     trigger["tag"] = "Student";
     trigger["position"] = V(sx * side, 0, sz * side); // the road cell's centre, in the turned group
     trigger["components"] = J::array({Box(V(0, 0.5, 0), V(1.2, 1, 1.2), true)});
-    J jt = Shape("jt", "Cone", "#FF3B30", V(0, 1.55, 0), V(0.3, 0.35, 0.3), V(180, 0, 0));
+    J jt = Model("jt", "Student/Marker", V(0, 3.3, 0));
     group["children"] = J::array({model, trigger, jt});
     return group;
 }
@@ -222,14 +264,23 @@ J School(const TownMap& map, int col, int row) {
     });
     J model = Node("Model");
     model["position"] = V(dx, 0, dz);
+    // The hall, its sign and clock face the camera (-z); the flag flies from the roof and is
+    // raised by the school's clips (Animations/School) when the bus arrives. The clips place
+    // the flag on the model's +x side: a hall east of its gate is turned round so the flag
+    // flies over the gate, where the camera's end pose looks, and its parts turned back.
+    double k = c / 2;
+    bool turned = dx > 0;
+    double back = turned ? -1 : 1;
+    J facing = turned ? V(0, 180, 0) : J();
+    if (turned) model["rotation"] = V(0, 180, 0);
     model["children"] = J::array({
-        Shape("Hall", "Box", "#C8402F", V(0, 1.1, 0), V(c * 0.95, 2.2, c * 0.95)),
-        Shape("Roof", "Box", "#F2EFE6", V(0, 2.3, 0), V(c, 0.2, c)),
-        Shape("Clock", "Cylinder", "#FFFFFF", V(0, 1.7, -dz * 0.49 - 0.0), V(0.5, 0.04, 0.5), V(90, 0, 0)),
-        Shape("Pole", "Cylinder", "#D0D0D0", V(c * 0.35, 2.9, 0), V(0.05, 0.6, 0.05)),
-        Shape("Flag", "Box", "#2E7DF6", V(c * 0.35 + 0.2, 2.7, 0), V(0.4, 0.25, 0.02)),
+        Model("Hall", "School/Hall", V(0, 0, 0), facing, V(k, k, k)),
+        Model("Sign", "School/Sign", V(0, 2.2 * k, -0.98 * k * back), facing, V(k, k, k)),
+        Model("Clock", "School/Clock", V(0, 1.3 * k, -0.93 * k * back), facing, V(k, k, k)),
+        Model("Pole", "School/Pole", V(c * 0.35, 2.95, 0)),
+        Model("Flag", "School/Flag", V(c * 0.35 + 0.2, 2.7, 0)),
     });
-    J gate = Shape("Gate", "Box", "#FFD23F", V(dx * 0.45, 0.6, dz * 0.45), V(std::abs(dz) > 0 ? 1.4 : 0.1, 0.12, std::abs(dx) > 0 ? 1.4 : 0.1));
+    J gate = Model("Gate", "School/Gate", V(dx * 0.45, 0.6, dz * 0.45), V(0, std::abs(dz) > 0 ? 0 : 90, 0));
     school["children"] = J::array({model, gate});
     return school;
 }
@@ -305,6 +356,30 @@ J Effect(const std::string& name, const engine::Vec3& at, const std::string& col
     return e;
 }
 
+// A one-shot burst from a small sphere: sparkles, confetti or a puff of dust. Its own seed
+// keeps it off the game's random numbers.
+J Burst(const std::string& name, const std::string& color, int count, double lifetime, double speed, double size, double gravity,
+        int seed) {
+    J e = Node(name);
+    e["active"] = false;
+    e["components"] = J::array({J{{"type", "ParticleSystem"},
+                                  {"startColor", color},
+                                  {"startLifetime", lifetime},
+                                  {"startSpeed", speed},
+                                  {"startSize", size},
+                                  {"gravityModifier", gravity},
+                                  {"duration", lifetime},
+                                  {"looping", false},
+                                  {"playOnAwake", true},
+                                  {"shape", "Sphere"},
+                                  {"radius", 0.25},
+                                  {"maxParticles", count},
+                                  {"rateOverTime", 0},
+                                  {"randomSeed", seed},
+                                  {"bursts", J::array({J{{"time", 0}, {"count", count}}})}}});
+    return e;
+}
+
 } // namespace
 
 std::string MarkerKind(const TownMap& map, int col, int row) {
@@ -363,7 +438,8 @@ nlohmann::ordered_json BuildLevelPrefab(const TownMap& map) {
         for (int row = -1; row <= h; row += (col == -1 || col == w) ? 1 : h + 1) {
             engine::Vec3 at = map.Centre(col, row);
             J fence = Node("Model");
-            fence["children"] = J::array({Shape("Hedge", "Box", "#4E8F3A", V(0, 0.4, 0), V(c, 0.8, c))});
+            fence["scale"] = CellScale(map);
+            fence["children"] = J::array({Model("Hedge", "Town/Hedge", V(0, 0, 0))});
             blocks.push_back(Obstacle("Fence_" + Id(col + 1, row + 1), at, c, std::move(fence)));
         }
     }
@@ -372,11 +448,27 @@ nlohmann::ordered_json BuildLevelPrefab(const TownMap& map) {
     npc["children"] = std::move(students);
 
     J env = Node("Env");
-    J ground = Shape("Ground", "Box", "#8BCB6E", V(0, -0.05, 0), V((w + 4) * c, 0.1, (h + 4) * c));
+    // Wide enough that no camera pose sees past its edge; it throws no shadow, so the shadow
+    // map covers only the town.
+    J ground = Shape("Ground", "Box", "#7CC35A", V(0, -0.05, 0), V((w + 12) * c, 0.1, (h + 12) * c));
+    ground["components"][0]["castShadows"] = false;
     env["children"] = J::array({ground, school});
 
     J effects = Node("Effects");
-    effects["children"] = J::array({Effect("CarApear", start, "#FFE066"), Effect("Arrive", gate, "#FF5DA2")});
+    // The win's confetti: one emitter a colour, bursting together at the school.
+    J arrive = Effect("Arrive", gate, "#FF5DA2");
+    J confetti = J::array();
+    const char* const colours[] = {"#FFD23F", "#2E9BFF", "#3DDC6A", "#B066FF"};
+    for (int i = 0; i < 4; ++i) {
+        J piece = Burst("Confetti_" + std::to_string(i + 1), colours[i], 30, 1.8, 6.0, 0.45, 0.8, 101 + i);
+        piece["active"] = true;
+        piece["position"] = V(0, 0.8, 0);
+        confetti.push_back(std::move(piece));
+    }
+    arrive["children"] = std::move(confetti);
+    J pickup = Burst("Pickup", "#FFE45C", 28, 0.7, 3.5, 0.32, 0.3, 201);
+    J bump = Burst("Bump", "#F2EDE4", 14, 0.5, 1.8, 0.4, -0.1, 301);
+    effects["children"] = J::array({Effect("CarApear", start, "#FFE066"), arrive, pickup, bump});
 
     J level = Node(map.Name);
     level["children"] = J::array({env, road, obstacles, npc, bus, Clock(), effects});

@@ -83,6 +83,18 @@ std::vector<double> PickUp() {
     return out;
 }
 
+// A dull knock for a closed road: a low thud that drops in pitch, with no bright partials.
+std::vector<double> Bump() {
+    auto out = Silence(0.22);
+    for (size_t i = 0; i < out.size(); ++i) {
+        double t = static_cast<double>(i) / SynthRate;
+        double env = std::min(1.0, t / 0.004) * std::exp(-18.0 * t) * std::min(1.0, (0.22 - t) / 0.03);
+        double freq = 70.0 + 60.0 * std::exp(-25.0 * t);
+        out[i] = 0.55 * env * std::sin(2 * Pi * freq * t) + 0.12 * env * std::sin(2 * Pi * freq * 1.5 * t);
+    }
+    return out;
+}
+
 std::vector<double> Gold() {
     auto out = Silence(0.2);
     AddNote(out, 0.0, 0.08, Note(24), 0.3, 0.05);
@@ -114,6 +126,7 @@ std::vector<SynthSound> SynthesiseGameSounds() {
         {"成功", Quantise(Success())},
         {"接人", Quantise(PickUp())},
         {"金币音", Quantise(Gold())},
+        {"碰壁", Quantise(Bump())},
     };
 }
 

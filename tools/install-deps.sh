@@ -7,7 +7,7 @@ packages=(
   # build; clang's runtime libraries for libFuzzer and the sanitizers (the fuzz preset)
   build-essential cmake ninja-build pkg-config clang libclang-rt-14-dev
   # libraries
-  nlohmann-json3-dev libglm-dev libstb-dev
+  nlohmann-json3-dev libglm-dev libstb-dev libtinygltf-dev
   libglfw3-dev libgles-dev libegl-dev libopenal-dev
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev

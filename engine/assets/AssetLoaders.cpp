@@ -3,6 +3,7 @@
 #include "engine/assets/AssetLoaders.h"
 
 #include "engine/assets/Image.h"
+#include "engine/assets/Model.h"
 #include "engine/assets/TrueTypeFont.h"
 #include "engine/ui/Sprite.h"
 
@@ -23,6 +24,9 @@ void RegisterAssetLoaders() {
         ImageData image = LoadImagePng(r.Bytes, r.Path + ".png");
         if (!image) return nullptr;
         return std::make_shared<Sprite>(image.Width, image.Height, std::move(image.Pixels));
+    });
+    Resources::RegisterLoader<Model>({".glb"}, [](const LoadRequest& r) -> std::shared_ptr<Resource> {
+        return LoadModelGlb(r.Bytes, r.Path + ".glb");
     });
 }
 

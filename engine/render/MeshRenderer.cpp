@@ -7,6 +7,7 @@ namespace engine {
 void MeshRenderer::RegisterType() {
     ComponentRegistry::Register<MeshRenderer>("MeshRenderer")
         .Field("shape", &MeshRenderer::Shape)
+        .Field("model", &MeshRenderer::ModelPath)
         .Field("color", &MeshRenderer::BaseColor)
         .Field("castShadows", &MeshRenderer::CastShadows);
 }

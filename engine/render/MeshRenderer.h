@@ -1,5 +1,9 @@
 #pragma once
-// What a node looks like: one simple shape with a colour. The renderer reads it; nothing else.
+// What a node looks like: a model file (glTF binary, drawn in its own colours times the base
+// colour) or, when no model is named, one simple shape in the base colour. The renderer reads
+// it; nothing else.
+
+#include <string>
 
 #include "engine/content/FieldCodec.h"
 #include "engine/core/ColorTarget.h"
@@ -22,6 +26,8 @@ public:
     void SetAnimatedColor(Color value) override { BaseColor = value; }
 
     MeshShape Shape = MeshShape::Box;
+    // A resource path such as "Models/Bus" (content/Models/Bus.glb); empty for the shape.
+    std::string ModelPath;
     Color BaseColor;
     bool CastShadows = true;
 

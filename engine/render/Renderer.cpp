@@ -3,19 +3,24 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 #include <stb_image_write.h>
 
+#include "engine/assets/Model.h"
 #include "engine/assets/TrueTypeFont.h"
+#include "engine/content/Resource.h"
 #include "engine/core/Camera.h"
 #include "engine/core/Log.h"
 #include "engine/core/Node.h"
 #include "engine/fx/ParticleSystem.h"
 #include "engine/render/Gl.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/MsaaTarget.h"
 #include "engine/render/ShapeMesh.h"
 #include "engine/render/UiPass.h"
 
@@ -24,25 +29,36 @@ namespace {
 
 constexpr int ShapeCount = 6;
 constexpr int ShadowSize = 1024;
-// Shadows reach this far in front of the camera at most.
-constexpr float ShadowReach = 60;
+// The shadow box grows in steps of this many world units, so that it keeps its size (and its
+// texels stay put) while the moving casters stay inside the town.
+constexpr float ShadowStep = 4;
 
 // Lighting is per vertex (the shapes are flat-sided and small); only the shadow is looked up
-// per fragment, with one filtered comparison (the linear filter blends four texels).
+// per fragment: four filtered comparisons (each blends four texels) give a soft edge a few
+// texels wide instead of stair steps. The ambient term is brighter from the sky than from the
+// ground, so shaded sides keep their colour and the undersides read darker.
 const char* LitVertex = R"(#version 300 es
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec4 aColor;
 uniform mat4 uModel;
 uniform mat3 uNormalMatrix;
 uniform mat4 uViewProjection;
 uniform mat4 uLightViewProjection;
 uniform vec3 uToLight;
+uniform float uNormalOffset;
 out float vDiffuse;
+out float vSky;
+out vec4 vColor;
 out vec4 vLightSpace;
 void main() {
     vec4 world = uModel * vec4(aPosition, 1.0);
-    vDiffuse = max(dot(normalize(uNormalMatrix * aNormal), uToLight), 0.0);
-    vLightSpace = uLightViewProjection * world;
+    vec3 n = normalize(uNormalMatrix * aNormal);
+    vDiffuse = max(dot(n, uToLight), 0.0);
+    vSky = 0.5 + 0.5 * n.y;
+    vColor = aColor;
+    // Looked up a little off the surface: curved faces keep no speckles of their own shadow.
+    vLightSpace = uLightViewProjection * vec4(world.xyz + n * uNormalOffset * (1.0 - vDiffuse * 0.5), 1.0);
     gl_Position = uViewProjection * world;
 }
 )";
@@ -54,18 +70,46 @@ uniform vec4 uColor;
 uniform vec3 uLightColor;
 uniform vec3 uAmbient;
 uniform int uShadows;
+uniform vec2 uShadowTexel;
 uniform sampler2DShadow uShadowMap;
 in float vDiffuse;
+in float vSky;
+in vec4 vColor;
 in vec4 vLightSpace;
 out vec4 fragColor;
 void main() {
     float lit = 1.0;
     vec3 p = vLightSpace.xyz / vLightSpace.w * 0.5 + 0.5;
     if (uShadows != 0 && vDiffuse > 0.0 && all(greaterThan(p, vec3(0.0))) && all(lessThan(p, vec3(1.0)))) {
-        lit = texture(uShadowMap, vec3(p.xy, p.z - mix(0.004, 0.0015, vDiffuse)));
+        float z = p.z - mix(0.0025, 0.0008, vDiffuse);
+        vec2 d = uShadowTexel * 0.9;
+        lit = 0.25 * (texture(uShadowMap, vec3(p.xy + vec2(-d.x, -d.y), z)) + texture(uShadowMap, vec3(p.xy + vec2(d.x, -d.y), z)) +
+                      texture(uShadowMap, vec3(p.xy + vec2(-d.x, d.y), z)) + texture(uShadowMap, vec3(p.xy + vec2(d.x, d.y), z)));
     }
-    fragColor = vec4(uColor.rgb * (uAmbient + uLightColor * vDiffuse * lit), uColor.a);
+    vec4 base = uColor * vColor;
+    vec3 ambient = uAmbient * mix(0.7, 1.15, vSky);
+    fragColor = vec4(base.rgb * (ambient + uLightColor * vDiffuse * mix(0.25, 1.0, lit)), base.a);
 }
+)";
+
+// The sky: a full-screen triangle behind everything, from the camera's background colour at
+// the horizon (the bottom of the screen) to a deeper blue at the top.
+const char* SkyVertex = R"(#version 300 es
+out float vHeight;
+void main() {
+    vec2 corner = vec2(float((gl_VertexID & 1) * 4 - 1), float((gl_VertexID & 2) * 2 - 1));
+    vHeight = corner.y * 0.5 + 0.5;
+    gl_Position = vec4(corner, 1.0, 1.0);
+}
+)";
+
+const char* SkyFragment = R"(#version 300 es
+precision mediump float;
+uniform vec3 uHorizon;
+uniform vec3 uZenith;
+in float vHeight;
+out vec4 fragColor;
+void main() { fragColor = vec4(mix(uHorizon, uZenith, smoothstep(0.0, 1.0, vHeight)), 1.0); }
 )";
 
 const char* DepthVertex = R"(#version 300 es
@@ -123,31 +167,69 @@ Vec3 HalfExtent(MeshShape shape) {
     }
 }
 
+// One uploaded triangle list (a shape or a model) in the vertex format of MeshVertex.
+struct GpuMesh {
+    GLuint Vao = 0, Vbo = 0, Ibo = 0;
+    GLsizei Count = 0;
+    Vec3 Low{0}, High{0}; // local bounds
+    bool TwoSided = false;
+};
+
+GpuMesh Upload(const std::vector<MeshVertex>& vertices, const std::vector<std::uint32_t>& indices) {
+    GpuMesh m;
+    glGenVertexArrays(1, &m.Vao);
+    glBindVertexArray(m.Vao);
+    glGenBuffers(1, &m.Vbo);
+    glBindBuffer(GL_ARRAY_BUFFER, m.Vbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(MeshVertex)), vertices.data(),
+                 GL_STATIC_DRAW);
+    glGenBuffers(1, &m.Ibo);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.Ibo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(std::uint32_t)),
+                 indices.data(), GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), nullptr);
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
+                          reinterpret_cast<const void*>(offsetof(MeshVertex, Normal)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
+                          reinterpret_cast<const void*>(offsetof(MeshVertex, Colour)));
+    m.Count = static_cast<GLsizei>(indices.size());
+    return m;
+}
+
+void Release(GpuMesh& m) {
+    glDeleteVertexArrays(1, &m.Vao);
+    glDeleteBuffers(1, &m.Vbo);
+    glDeleteBuffers(1, &m.Ibo);
+}
+
 struct DrawnMesh {
     const MeshRenderer* Renderer;
+    const GpuMesh* Mesh;
     Mat4 Model;
 };
 
 } // namespace
 
 struct Renderer::Gpu {
-    struct Mesh {
-        GLuint Vao = 0, Vbo = 0, Ibo = 0;
-        GLsizei Count = 0;
-    };
-    std::array<Mesh, ShapeCount> Meshes{};
-    GLuint Lit = 0, Depth = 0, Particles = 0;
+    std::array<GpuMesh, ShapeCount> Meshes{};
+    // Models by resource path, uploaded on first use; a path that does not load keeps an
+    // empty entry (logged once by the loader) and draws nothing.
+    std::unordered_map<std::string, GpuMesh> Models;
+    GLuint Lit = 0, Depth = 0, Particles = 0, Sky = 0, SkyVao = 0;
     GLuint ShadowTexture = 0, ShadowFbo = 0;
     GLuint ParticleVao = 0, ParticleVbo = 0;
     std::vector<ParticleVertexData> ParticleVertices;
+    MsaaTarget Msaa;
 
     ~Gpu() {
-        for (Mesh& m : Meshes) {
-            glDeleteVertexArrays(1, &m.Vao);
-            glDeleteBuffers(1, &m.Vbo);
-            glDeleteBuffers(1, &m.Ibo);
-        }
+        for (GpuMesh& m : Meshes) Release(m);
+        for (auto& [path, m] : Models) Release(m);
         glDeleteProgram(Lit);
+        glDeleteProgram(Sky);
+        glDeleteVertexArrays(1, &SkyVao);
         glDeleteProgram(Depth);
         glDeleteProgram(Particles);
         glDeleteTextures(1, &ShadowTexture);
@@ -157,6 +239,22 @@ struct Renderer::Gpu {
     }
 };
 
+namespace {
+
+const GpuMesh& ModelMesh(Renderer::Gpu& gpu, const std::string& path) {
+    auto found = gpu.Models.find(path);
+    if (found != gpu.Models.end()) return found->second;
+    GpuMesh& m = gpu.Models[path];
+    if (auto model = Resources::Load<Model>(path)) {
+        m = Upload(model->Vertices, model->Indices);
+        m.Low = model->BoundsLow;
+        m.High = model->BoundsHigh;
+    }
+    return m;
+}
+
+} // namespace
+
 Renderer::Renderer() = default;
 Renderer::~Renderer() = default;
 
@@ -165,27 +263,17 @@ bool Renderer::Initialise() {
     gpu->Lit = gl::BuildProgram("lit mesh", LitVertex, LitFragment);
     gpu->Depth = gl::BuildProgram("shadow depth", DepthVertex, DepthFragment);
     gpu->Particles = gl::BuildProgram("particle", ParticleVertex, ParticleFragment);
-    if (!gpu->Lit || !gpu->Depth || !gpu->Particles) return false;
+    gpu->Sky = gl::BuildProgram("sky", SkyVertex, SkyFragment);
+    if (!gpu->Lit || !gpu->Depth || !gpu->Particles || !gpu->Sky) return false;
+    glGenVertexArrays(1, &gpu->SkyVao);
 
     for (int i = 0; i < ShapeCount; ++i) {
         ShapeMesh shape = BuildShapeMesh(static_cast<MeshShape>(i));
-        Gpu::Mesh& m = gpu->Meshes[static_cast<size_t>(i)];
-        glGenVertexArrays(1, &m.Vao);
-        glBindVertexArray(m.Vao);
-        glGenBuffers(1, &m.Vbo);
-        glBindBuffer(GL_ARRAY_BUFFER, m.Vbo);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(shape.Vertices.size() * sizeof(MeshVertex)),
-                     shape.Vertices.data(), GL_STATIC_DRAW);
-        glGenBuffers(1, &m.Ibo);
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.Ibo);
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(shape.Indices.size() * sizeof(std::uint32_t)),
-                     shape.Indices.data(), GL_STATIC_DRAW);
-        glEnableVertexAttribArray(0);
-        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), nullptr);
-        glEnableVertexAttribArray(1);
-        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
-                              reinterpret_cast<const void*>(offsetof(MeshVertex, Normal)));
-        m.Count = static_cast<GLsizei>(shape.Indices.size());
+        GpuMesh& m = gpu->Meshes[static_cast<size_t>(i)];
+        m = Upload(shape.Vertices, shape.Indices);
+        m.High = HalfExtent(static_cast<MeshShape>(i));
+        m.Low = -m.High;
+        m.TwoSided = static_cast<MeshShape>(i) == MeshShape::Plane;
     }
 
     glGenVertexArrays(1, &gpu->ParticleVao);
@@ -251,7 +339,13 @@ void Renderer::Render(World& world, int width, int height, UiViewport uiViewport
     for (Node* root : world.Roots()) {
         if (!root->ActiveInHierarchy()) continue;
         for (MeshRenderer* m : root->GetComponentsInChildren<MeshRenderer>(false)) {
-            if (m->Enabled()) meshes.push_back({m, m->GetNode().LocalToWorld()});
+            if (!m->Enabled()) continue;
+            const GpuMesh* mesh = &gpu->Meshes[static_cast<size_t>(m->Shape)];
+            if (!m->ModelPath.empty()) {
+                mesh = &ModelMesh(*gpu, m->ModelPath);
+                if (mesh->Count == 0) continue;
+            }
+            meshes.push_back({m, mesh, m->GetNode().LocalToWorld()});
         }
         for (ParticleSystem* p : root->GetComponentsInChildren<ParticleSystem>(false)) {
             if (p->Enabled() && p->ParticleCount() > 0) emitters.push_back(p);
@@ -268,7 +362,6 @@ void Renderer::Render(World& world, int width, int height, UiViewport uiViewport
 
     Mat4 viewProjection(1);
     Vec3 cameraRight(1, 0, 0), cameraUp(0, 1, 0);
-    Vec3 viewLow(-1e30f), viewHigh(1e30f); // what the camera sees, as far as shadows matter
     if (camera) {
         Mat4 view = camera->ViewMatrix();
         const float aspect = static_cast<float>(width) / static_cast<float>(height);
@@ -277,25 +370,6 @@ void Renderer::Render(World& world, int width, int height, UiViewport uiViewport
                          view;
         cameraRight = Vec3(view[0][0], view[1][0], view[2][0]);
         cameraUp = Vec3(view[0][1], view[1][1], view[2][1]);
-        // The view's box: the frustum out to a little past where the view centre meets the
-        // ground (a camera looking down sees no further), within the reach.
-        const Node& eye = camera->GetNode();
-        Vec3 forward = eye.Forward();
-        float depth = std::min(ShadowReach, camera->FarClipPlane);
-        if (forward.y < -0.05f && eye.Position().y > 0) depth = std::min(depth, eye.Position().y / -forward.y * 1.6f);
-        Mat4 inverse = glm::inverse(viewProjection);
-        float farNdc = glm::clamp((camera->FarClipPlane + camera->NearClipPlane - 2 * camera->FarClipPlane * camera->NearClipPlane / depth) /
-                                      (camera->FarClipPlane - camera->NearClipPlane),
-                                  -1.0f, 1.0f);
-        viewLow = Vec3(1e30f);
-        viewHigh = Vec3(-1e30f);
-        for (int corner = 0; corner < 8; ++corner) {
-            Vec4 ndc((corner & 1) ? 1 : -1, (corner & 2) ? 1 : -1, (corner & 4) ? farNdc : -1, 1);
-            Vec4 world = inverse * ndc;
-            Vec3 p = Vec3(world) / world.w;
-            viewLow = glm::min(viewLow, p);
-            viewHigh = glm::max(viewHigh, p);
-        }
     }
 
     // Front to back: nearer shapes fill the depth buffer first and hide the fragments behind.
@@ -306,36 +380,38 @@ void Renderer::Render(World& world, int width, int height, UiViewport uiViewport
                          [&](const DrawnMesh& a, const DrawnMesh& b) { return distance(a) < distance(b); });
     }
 
-    // Shadow pass: an orthographic light view around what the camera looks at.
+    // Shadow pass: an orthographic light view around every caster of the level, whatever the
+    // camera does, so the shadows' texels never swim or change size as the camera flies.
     Vec3 toLight(0, 1, 0);
     Mat4 lightViewProjection(1);
+    float shadowTexel = 0, normalOffset = 0;
     bool shadows = false;
     if (light) {
         Vec3 along = glm::normalize(light->GetNode().Forward());
         toLight = -along;
-        // The fitted box: the casters' bounds, clipped to what the camera sees.
         Vec3 low(1e30f), high(-1e30f);
         for (const DrawnMesh& d : meshes) {
-            Vec3 e = HalfExtent(d.Renderer->Shape);
+            if (!d.Renderer->CastShadows) continue;
+            Vec3 a = d.Mesh->Low, b = d.Mesh->High;
             for (int corner = 0; corner < 8; ++corner) {
-                Vec3 local((corner & 1) ? e.x : -e.x, (corner & 2) ? e.y : -e.y, (corner & 4) ? e.z : -e.z);
+                Vec3 local((corner & 1) ? b.x : a.x, (corner & 2) ? b.y : a.y, (corner & 4) ? b.z : a.z);
                 Vec3 p = Vec3(d.Model * Vec4(local, 1));
                 low = glm::min(low, p);
                 high = glm::max(high, p);
             }
         }
-        if (camera) {
-            // Casters above the view (roofs, a tall school) still throw shadows into it.
-            low = glm::max(low, Vec3(viewLow.x, low.y, viewLow.z) - Vec3(6));
-            high = glm::min(high, Vec3(viewHigh.x, high.y, viewHigh.z) + Vec3(6));
-        }
-        if (!meshes.empty() && glm::all(glm::lessThanEqual(low, high))) {
+        if (glm::all(glm::lessThanEqual(low, high))) {
+            // Whole steps: the box changes only when a caster leaves it.
+            low = glm::floor(low / ShadowStep) * ShadowStep;
+            high = glm::ceil(high / ShadowStep) * ShadowStep + Vec3(ShadowStep * 0.5f);
             Vec3 centre = (low + high) * 0.5f;
             float radius = std::max(glm::length(high - low) * 0.5f, 0.5f);
             Vec3 up = std::abs(along.y) > 0.99f ? Vec3(0, 0, 1) : Vec3(0, 1, 0);
             Mat4 lightView = glm::lookAtLH(centre - along * radius * 2.0f, centre, up);
             Mat4 lightProjection = glm::orthoLH_NO(-radius, radius, -radius, radius, radius * 0.5f, radius * 3.5f);
             lightViewProjection = lightProjection * lightView;
+            shadowTexel = 1.0f / static_cast<float>(ShadowSize);
+            normalOffset = 2.5f * radius * 2 / static_cast<float>(ShadowSize);
             shadows = light->Shadows;
         }
     }
@@ -361,7 +437,7 @@ void Renderer::Render(World& world, int width, int height, UiViewport uiViewport
         glPolygonOffset(1.5f, 2.0f);
         for (const DrawnMesh& d : meshes) {
             if (!d.Renderer->CastShadows) continue;
-            const Gpu::Mesh& m = gpu->Meshes[static_cast<size_t>(d.Renderer->Shape)];
+            const GpuMesh& m = *d.Mesh;
             glUniformMatrix4fv(model, 1, GL_FALSE, glm::value_ptr(d.Model));
             glBindVertexArray(m.Vao);
             glDrawElements(GL_TRIANGLES, m.Count, GL_UNSIGNED_INT, nullptr);
@@ -371,11 +447,24 @@ void Renderer::Render(World& world, int width, int height, UiViewport uiViewport
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
     }
 
+    // The 3D passes draw multisampled where they can; the UI draws after the resolve.
+    const bool multisampled = gpu->Msaa.Begin(width, height);
     glViewport(0, 0, width, height);
     glClearColor(background.R, background.G, background.B, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
     if (camera) {
+        // The sky, behind everything and writing no depth.
+        Vec3 horizon(background.R, background.G, background.B);
+        Vec3 zenith = horizon * Vec3(0.55f, 0.7f, 0.95f);
+        glDepthMask(GL_FALSE);
+        glUseProgram(gpu->Sky);
+        glUniform3fv(glGetUniformLocation(gpu->Sky, "uHorizon"), 1, glm::value_ptr(horizon));
+        glUniform3fv(glGetUniformLocation(gpu->Sky, "uZenith"), 1, glm::value_ptr(zenith));
+        glBindVertexArray(gpu->SkyVao);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+        glDepthMask(GL_TRUE);
+
         // Opaque meshes.
         glUseProgram(gpu->Lit);
         glUniformMatrix4fv(glGetUniformLocation(gpu->Lit, "uViewProjection"), 1, GL_FALSE, glm::value_ptr(viewProjection));
@@ -388,6 +477,8 @@ void Renderer::Render(World& world, int width, int height, UiViewport uiViewport
         glUniform3fv(glGetUniformLocation(gpu->Lit, "uLightColor"), 1, glm::value_ptr(lightColour));
         glUniform3fv(glGetUniformLocation(gpu->Lit, "uAmbient"), 1, glm::value_ptr(ambient));
         glUniform1i(glGetUniformLocation(gpu->Lit, "uShadows"), shadows ? 1 : 0);
+        glUniform2f(glGetUniformLocation(gpu->Lit, "uShadowTexel"), shadowTexel, shadowTexel);
+        glUniform1f(glGetUniformLocation(gpu->Lit, "uNormalOffset"), normalOffset);
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, gpu->ShadowTexture);
         glUniform1i(glGetUniformLocation(gpu->Lit, "uShadowMap"), 0);
@@ -397,7 +488,7 @@ void Renderer::Render(World& world, int width, int height, UiViewport uiViewport
         glEnable(GL_CULL_FACE);
         glCullFace(GL_BACK);
         for (const DrawnMesh& d : meshes) {
-            const Gpu::Mesh& m = gpu->Meshes[static_cast<size_t>(d.Renderer->Shape)];
+            const GpuMesh& m = *d.Mesh;
             glm::mat3 normal = glm::transpose(glm::inverse(glm::mat3(d.Model)));
             Color c = d.Renderer->BaseColor;
             glUniformMatrix4fv(model, 1, GL_FALSE, glm::value_ptr(d.Model));
@@ -406,10 +497,10 @@ void Renderer::Render(World& world, int width, int height, UiViewport uiViewport
             // A mirrored node turns its faces inside out; planes are seen from both sides.
             bool mirrored = glm::determinant(glm::mat3(d.Model)) < 0;
             glFrontFace(mirrored ? GL_CCW : GL_CW);
-            if (d.Renderer->Shape == MeshShape::Plane) glDisable(GL_CULL_FACE);
+            if (m.TwoSided) glDisable(GL_CULL_FACE);
             glBindVertexArray(m.Vao);
             glDrawElements(GL_TRIANGLES, m.Count, GL_UNSIGNED_INT, nullptr);
-            if (d.Renderer->Shape == MeshShape::Plane) glEnable(GL_CULL_FACE);
+            if (m.TwoSided) glEnable(GL_CULL_FACE);
             ++stats.Meshes;
         }
         glDisable(GL_CULL_FACE);
@@ -447,6 +538,7 @@ void Renderer::Render(World& world, int width, int height, UiViewport uiViewport
 
         if (ui) ui->DrawWorldSpace(world, viewProjection, stats);
     }
+    if (multisampled) gpu->Msaa.Resolve();
 
     if (ui) {
         glViewport(uiViewport.X, uiViewport.Y, uiViewport.Width, uiViewport.Height);

@@ -7,15 +7,14 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/assets/Model.h"
 #include "engine/core/Math.h"
 #include "engine/render/MeshRenderer.h"
 
 namespace engine {
 
-struct MeshVertex {
-    Vec3 Position;
-    Vec3 Normal;
-};
+// One vertex format for shapes and models: the shapes are white, tinted by the base colour.
+using MeshVertex = ModelVertex;
 
 struct ShapeMesh {
     std::vector<MeshVertex> Vertices;

@@ -53,6 +53,7 @@ TEST(VocabularyTest, TextsAreExact) {
         {Constant::sound.Sound_Success, "成功"},
         {Constant::sound.Sound_PickUp, "接人"},
         {Constant::sound.Sound_Gold, "金币音"},
+        {Constant::sound.Sound_Bump, "碰壁"},
         {Constant::path.Path_Config, "Assets/Resources/Configs/"},
         {Constant::path.Path_Perfume, "Sprites/Perfume/"},
         {Constant::path.Path_Shadow, "Sprites/Shadow/"},

@@ -22,7 +22,7 @@ TEST_F(RegistryTest, TheGameTypesAreRegisteredWithTheirContentNames) {
         {"GameControl", {"LevelParent"}, {}},
         {"CarControl",
          {"rightoffset", "rightdis", "leftoffset", "leftdis", "frontoffset", "frontdis", "backoffset", "backdis", "up", "down",
-          "left", "right", "StartPos", "carSpeed", "CarApearEffect", "ArriveEffect", "aniEvent"},
+          "left", "right", "StartPos", "carSpeed", "CarApearEffect", "ArriveEffect", "PickupEffect", "BumpEffect", "aniEvent"},
          {"OnSwipeHandler", "CancleSwipe"}},
         {"StudentControl", {"animator", "Changetime", "aniEventManager"}, {}},
         {"AniEventManager", {}, {}},

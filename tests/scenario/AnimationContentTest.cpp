@@ -66,7 +66,7 @@ TEST_F(AnimationContentTest, TheBusArrivesIdlesRunsAndBoards) {
 }
 
 TEST_F(AnimationContentTest, AStudentsVariationEndsWithIdleEndEvenWhileItsParameterFlips) {
-    auto* student = Model("Animations/Student/Student", {"Body", "Head", "Hair", "Bag", "ArmL", "ArmR"});
+    auto* student = Model("Animations/Student/Student", {"Body", "Head", "Head/Hair", "Head/AngerMark", "Bag", "ArmL", "ArmR"});
     ASSERT_TRUE(student->Controller());
     world.Step(0.02f);
     EXPECT_EQ(student->CurrentStateName(0), "Idle");
@@ -93,7 +93,7 @@ TEST_F(AnimationContentTest, AStudentsVariationEndsWithIdleEndEvenWhileItsParame
 }
 
 TEST_F(AnimationContentTest, AStudentBoardsGetsAngryAndJumpsOnTheSecondLayer) {
-    auto* student = Model("Animations/Student/Student", {"Body", "Head", "Hair", "Bag", "ArmL", "ArmR"});
+    auto* student = Model("Animations/Student/Student", {"Body", "Head", "Head/Hair", "Head/AngerMark", "Bag", "ArmL", "ArmR"});
     world.Step(0.02f);
     student->SetBool("Shangche", true);
     world.Step(0.02f);

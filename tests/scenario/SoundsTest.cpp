@@ -17,7 +17,8 @@ TEST(Sounds, TheBuildCarriesExactlyWhatTheGeneratorMakes) {
     std::vector<std::string> names;
     for (const auto& s : sounds) names.push_back(s.Name);
     std::vector<std::string> expected{Constant::sound.Sound_Bg,      Constant::sound.Sound_Apear,  Constant::sound.Sound_Drive,
-                                      Constant::sound.Sound_Success, Constant::sound.Sound_PickUp, Constant::sound.Sound_Gold};
+                                      Constant::sound.Sound_Success, Constant::sound.Sound_PickUp, Constant::sound.Sound_Gold,
+                                      Constant::sound.Sound_Bump};
     EXPECT_EQ(names, expected);
     for (const auto& s : sounds) {
         std::ifstream in(BinaryDir() / "content" / "Sounds" / (s.Name + ".wav"), std::ios::binary);

@@ -277,6 +277,8 @@ int DesktopHost::Run() {
     glfwWindowHint(GLFW_CONTEXT_CREATION_API, GLFW_EGL_CONTEXT_API);
     glfwWindowHint(GLFW_RESIZABLE, GLFW_TRUE);
     glfwWindowHint(GLFW_DEPTH_BITS, 24);
+    // No samples on the window itself: Mesa's software EGL reports them but draws without, so
+    // the renderer smooths edges in a multisampled target of its own (MsaaTarget).
     window->Handle = glfwCreateWindow(options.Width, options.Height, "School Run", nullptr, nullptr);
     if (!window->Handle) return Fail(1, "cannot open a window with an OpenGL ES 3.0 context (" + glfwError + ")");
     glfwMakeContextCurrent(window->Handle);
