@@ -83,7 +83,22 @@ cp "$build/web-program/schoolrun.js" "$build/web-program/schoolrun.wasm" "$site/
 # the plain features emcc 3.1.6 emits.
 wasm-opt -Oz --converge --mvp-features --enable-mutable-globals "$site/schoolrun.wasm" -o "$site/schoolrun.wasm"
 
+# The web app: its manifest and icons (tools/make-icons.py draws them), and the offline
+# worker with this build's id (a hash of every file it keeps) and file list written in.
+cp web/manifest.webmanifest "$site/"
+cp -r web/icons "$site/"
+files=$(cd "$site" && find . -type f ! -name sw.js | sed 's|^\./||' | LC_ALL=C sort)
+id=$(cd "$site" && for f in $files; do printf '%s\n' "$f"; sha256sum < "$f"; done | sha256sum | cut -c1-16)
+list=$(printf '%s\n' $files | python3 -c 'import json, sys; print(json.dumps(sys.stdin.read().split()))')
+python3 - "$site/sw.js" "$id" "$list" <<'PY'
+import pathlib, sys
+text = pathlib.Path("web/sw.js").read_text(encoding="utf-8")
+text = text.replace('"@BUILD@"', '"' + sys.argv[2] + '"').replace("@FILES@", sys.argv[3])
+pathlib.Path(sys.argv[1]).write_text(text, encoding="utf-8")
+PY
+
 echo "build-web: $site ready in $(($(date +%s) - start)) s; download sizes in bytes:"
-for f in index.html loader.js schoolrun.js schoolrun.wasm content.js content.data; do
+echo "build-web: build $id"
+for f in index.html loader.js sw.js schoolrun.js schoolrun.wasm content.js content.data; do
   printf '  %-16s %9d  (gzip %d)\n' "$f" "$(stat -c %s "$site/$f")" "$(gzip -9 -c "$site/$f" | wc -c)"
 done

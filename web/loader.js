@@ -15,7 +15,10 @@
   const report = (window.schoolrun = { events: [], firstFrameMs: null, sceneFrameMs: null, saves: 0, error: null });
 
   // The game is laid out for a portrait phone: the canvas takes the whole window when the
-  // window is portrait and the tallest 9:16 column in the middle when it is wider.
+  // window is portrait (every phone from 9:16 to 9:21 and taller) and the tallest 9:16 column
+  // in the middle when it is wider (a letterboxed picture on a desktop or a tablet).
+  const turn = document.getElementById("turn");
+  const coarse = window.matchMedia ? window.matchMedia("(pointer: coarse)") : null;
   function layout() {
     const view = window.visualViewport;
     const width = Math.floor(view ? view.width : window.innerWidth);
@@ -24,10 +27,16 @@
     stage.style.width = w + "px";
     stage.style.height = height + "px";
     stage.style.left = Math.floor((width - w) / 2) + "px";
+    // A phone on its side would show a sliver of the game: ask for it upright, and have the
+    // host pause the game (Module.covered) until then.
+    const turned = !!(coarse && coarse.matches) && width > height && height < 540;
+    turn.classList.toggle("shown", turned);
+    if (window.Module) window.Module.covered = turned;
   }
-  layout();
   window.addEventListener("resize", layout);
+  window.addEventListener("orientationchange", layout);
   if (window.visualViewport) window.visualViewport.addEventListener("resize", layout);
+  if (coarse && coarse.addEventListener) coarse.addEventListener("change", layout);
 
   function showError(text) {
     if (report.error) return;
@@ -108,6 +117,7 @@
       } else if (event.event === "sceneFrame") {
         report.sceneFrameMs = performance.now();
         loading.style.display = "none";
+        keepOffline();
       } else if (event.event !== "log") {
         console.info("game " + text);
       }
@@ -118,6 +128,22 @@
     },
     onAbort: (what) => showError("The game stopped: " + what),
   };
+
+  layout();
+
+  // The offline copy (sw.js): registered once the game runs, so that its download of the
+  // build never competes with the page's own. A failure costs only the offline play.
+  function keepOffline() {
+    if (!("serviceWorker" in navigator) || !window.isSecureContext) return;
+    navigator.serviceWorker
+      .register("sw.js")
+      .then((registration) => {
+        report.worker = registration;
+        // A game left open for days still hears of a new build (it runs at the next start).
+        setInterval(() => registration.update().catch(() => {}), 3600 * 1000);
+      })
+      .catch((e) => console.warn("offline copy: the worker did not register (" + (e && e.message ? e.message : e) + ")"));
+  }
 
   window.schoolrunLoadFailed = (script) =>
     showError("Could not load " + script.getAttribute("src") + ". Check the connection and reload.");

@@ -4,8 +4,10 @@ import { createServer } from "node:http";
 import { readFile } from "node:fs/promises";
 import { execFileSync } from "node:child_process";
 import { extname, join, normalize } from "node:path";
+import { pathToFileURL } from "node:url";
 import { inflateSync } from "node:zlib";
-import { chromium } from "playwright-core";
+// From the build folder in CTest (SCHOOLRUN_PLAYWRIGHT), else from an `npm ci` beside this file.
+const { chromium } = await import(process.env.SCHOOLRUN_PLAYWRIGHT ? pathToFileURL(process.env.SCHOOLRUN_PLAYWRIGHT).href : "playwright-core");
 
 const types = {
   ".html": "text/html; charset=utf-8",
@@ -13,12 +15,17 @@ const types = {
   ".mjs": "text/javascript; charset=utf-8",
   ".wasm": "application/wasm",
   ".data": "application/octet-stream",
+  ".png": "image/png",
+  ".webmanifest": "application/manifest+json",
 };
 
 // Serves folders on 127.0.0.1: `roots` maps a path prefix to folders searched in order
 // ({"/": [site], "/testing/": [testContent, site]}). Under "/broken/" the site is served
 // without its content package, to see the page report a failed load.
+// `setDown(true)` makes it answer nothing, as a network that is gone. `roots` may be changed
+// while it runs (a new build put in place).
 export async function serve(roots) {
+  let down = false;
   const prefixes = Object.keys(roots).sort((a, b) => b.length - a.length);
   const server = createServer(async (request, response) => {
     let path = decodeURIComponent(new URL(request.url, "http://localhost").pathname);
@@ -28,6 +35,10 @@ export async function serve(roots) {
         return;
       }
       path = path.slice("/broken".length);
+    }
+    if (down) {
+      request.socket.destroy(); // as a lost connection: no answer at all
+      return;
     }
     const prefix = prefixes.find((p) => path.startsWith(p));
     let relative = normalize(path.slice(prefix.length)).replace(/^(\.\.[/\\])+/, "");
@@ -47,7 +58,14 @@ export async function serve(roots) {
     response.writeHead(404).end("not found");
   });
   await new Promise((resolve) => server.listen(0, "127.0.0.1", resolve));
-  return { url: `http://127.0.0.1:${server.address().port}`, close: () => new Promise((r) => server.close(r)) };
+  return {
+    url: `http://127.0.0.1:${server.address().port}`,
+    setDown: (value) => (down = value),
+    close: () => {
+      server.closeAllConnections?.();
+      return new Promise((r) => server.close(r));
+    },
+  };
 }
 
 export function findChromium() {
@@ -62,9 +80,18 @@ export function findChromium() {
 
 // Headless, software WebGL 2, and nothing that reaches out to the network.
 export function launch() {
+  return chromium.launch(launchOptions());
+}
+
+// The same browser with a profile of its own in `folder` (not incognito: an app can be installed).
+export function launchProfile(folder, contextOptions = {}) {
+  return chromium.launchPersistentContext(folder, { ...launchOptions(), ...contextOptions });
+}
+
+function launchOptions() {
   const executablePath = findChromium();
   if (!executablePath) throw new Error("chromium not found on PATH");
-  return chromium.launch({
+  return {
     executablePath,
     headless: true,
     args: [
@@ -72,7 +99,7 @@ export function launch() {
       "--disable-background-networking", "--disable-component-update", "--disable-sync", "--disable-quic",
       "--autoplay-policy=user-gesture-required",
     ],
-  });
+  };
 }
 
 // Opens the page and collects its console errors; resolves once the game drew its first frame.
@@ -87,6 +114,20 @@ export async function openGame(context, url, { waitFrame = true } = {}) {
   await page.goto(url);
   if (waitFrame) await page.waitForFunction(() => window.schoolrun && window.schoolrun.sceneFrameMs !== null, null, { timeout: 60000 });
   return { page, errors };
+}
+
+// Pixels of an area of the page: how many distinct colours, and the share that is the page's
+// background, black or white.
+export async function colours(page, clip) {
+  const shot = decodePng(await page.screenshot({ clip }));
+  const seen = new Set();
+  let plain = 0;
+  for (let i = 0; i < shot.pixels.length; i += 4) {
+    const key = (shot.pixels[i] << 16) | (shot.pixels[i + 1] << 8) | shot.pixels[i + 2];
+    seen.add(key);
+    if (key === 0x1d2b3a || key === 0 || key === 0xffffff) plain++;
+  }
+  return { distinct: seen.size, plainShare: plain / (shot.pixels.length / 4) };
 }
 
 export function events(page, name) {

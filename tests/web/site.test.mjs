@@ -4,7 +4,7 @@ import { after, before, describe, test } from "node:test";
 import assert from "node:assert/strict";
 import { dirname, resolve } from "node:path";
 import { fileURLToPath } from "node:url";
-import { decodePng, events, launch, openGame, serve } from "./harness.mjs";
+import { colours, events, launch, openGame, serve } from "./harness.mjs";
 
 const here = dirname(fileURLToPath(import.meta.url));
 const site = process.env.SCHOOLRUN_WEB_SITE || resolve(here, "../../build/web/site");
@@ -54,17 +54,7 @@ async function canvasBox(page) {
 describe("the browser build", () => {
   // Pixels of the canvas: how many distinct colours, and how many are the page's background,
   // black or white.
-  async function canvasColours(page) {
-    const shot = decodePng(await page.screenshot({ clip: await canvasBox(page) }));
-    const colours = new Set();
-    let plain = 0;
-    for (let i = 0; i < shot.pixels.length; i += 4) {
-      const key = (shot.pixels[i] << 16) | (shot.pixels[i + 1] << 8) | shot.pixels[i + 2];
-      colours.add(key);
-      if (key === 0x1d2b3a || key === 0 || key === 0xffffff) plain++;
-    }
-    return { distinct: colours.size, plainShare: plain / (shot.pixels.length / 4) };
-  }
+  const canvasColours = async (page) => colours(page, await canvasBox(page));
 
   test("loads without console errors and draws the start screen", async () => {
     const context = await browser.newContext({ viewport: { width: 360, height: 640 } });

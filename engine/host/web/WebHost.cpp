@@ -6,6 +6,7 @@
 #include <GLES3/gl3.h>
 #include <GLFW/glfw3.h>
 #include <emscripten.h>
+#include <emscripten/html5.h>
 
 #include <algorithm>
 #include <cmath>
@@ -44,6 +45,11 @@ namespace {
 // Longer frames (a background tab coming back) count as this much game time.
 constexpr double MaximumFrameSeconds = 0.1;
 
+EM_BOOL OnVisibility(int, const EmscriptenVisibilityChangeEvent*, void* host) {
+    // At once: a hidden page may get no more frames to notice it in.
+    static_cast<WebHost*>(host)->FollowPage();
+    return EM_FALSE;
+}
 
 } // namespace
 
@@ -77,6 +83,17 @@ WebOptions ParseWebOptions(const std::vector<std::string>& arguments) {
             const unsigned long seed = std::strtoul(text.c_str(), &end, 10);
             if (end == text.c_str() || *end != '\0') Log::Warning("web: --seed wants a number, not \"" + text + "\"");
             else options.Seed = static_cast<std::uint32_t>(seed);
+        } else if (flag == "--dt" && hasValue) {
+            // A fixed step, as the other hosts' --dt: the same motion a frame however slowly the
+            // browser draws (tests in software WebGL).
+            const std::string& text = arguments[++i];
+            char* end = nullptr;
+            const float dt = std::strtof(text.c_str(), &end);
+            if (end == text.c_str() || *end != '\0' || !(dt > 0 && dt <= MaximumFrameSeconds)) {
+                Log::Warning("web: --dt wants seconds above 0 and up to 0.1, not \"" + text + "\"");
+            } else {
+                options.Dt = dt;
+            }
         } else {
             Log::Warning("web: unknown page argument \"" + flag + "\"");
         }
@@ -135,6 +152,7 @@ void WebHost::Run() {
     }
     UseOpenALBackend();
     web::UnlockAudioOnGesture();
+    emscripten_set_visibilitychange_callback(this, EM_FALSE, OnVisibility);
     lastTime = emscripten_get_now();
     emscripten_set_main_loop_arg(&WebHost::FrameThunk, this, 0, 1);
     __builtin_unreachable();
@@ -173,6 +191,7 @@ bool WebHost::Begin() {
         return false;
     }
     backend->Input = std::make_unique<WebInput>(*backend->Layout, world->GetService<InputSystem>());
+    backend->Input->OnSoundKey([this] { SoundKey(); });
     Resize();
     SceneLoaded(*world);
     return true;
@@ -193,6 +212,30 @@ void WebHost::Resize() {
     if (backend->Layout) backend->Layout->Layout(pixels, {std::max(css.x, 1.0f), std::max(css.y, 1.0f)});
     // Taken every frame: the page may move the canvas without resizing it.
     if (backend->Input) backend->Input->SetCanvasOrigin(web::CanvasOrigin());
+    // The unsafe edges in drawing-buffer pixels, for the UI to keep clear of.
+    const SafeAreaInsets edges = web::CanvasSafeArea();
+    const float scale = static_cast<float>(width) / std::max(css.x, 1.0f);
+    const auto px = [scale](float v) { return std::round(v * scale); };
+    const SafeAreaInsets insets{px(edges.Top), px(edges.Right), px(edges.Bottom), px(edges.Left)};
+    if (!(insets == Application::SafeArea())) {
+        Application::SetSafeArea(insets);
+        if (world) Event("safeArea", Json{{"top", insets.Top}, {"right", insets.Right}, {"bottom", insets.Bottom}, {"left", insets.Left}});
+    }
+}
+
+void WebHost::FollowPage() {
+    const web::PageAway away = web::Away();
+    const bool wait = away != web::PageAway::None;
+    if (wait == paused || stopped) return;
+    paused = wait;
+    web::HoldAudio(paused);
+    if (paused) {
+        Event("pause", Json{{"why", away == web::PageAway::Hidden ? "hidden" : "turned"}});
+    } else {
+        // The time away is not game time.
+        lastTime = emscripten_get_now();
+        Event("resume");
+    }
 }
 
 void WebHost::Frame() {
@@ -220,8 +263,10 @@ void WebHost::Frame() {
         lastTime = emscripten_get_now();
     }
     Resize();
+    FollowPage();
+    if (paused) return;
     const double now = emscripten_get_now();
-    const double seconds = std::clamp((now - lastTime) / 1000.0, 0.0, MaximumFrameSeconds);
+    const double seconds = options.Dt > 0 ? options.Dt : std::clamp((now - lastTime) / 1000.0, 0.0, MaximumFrameSeconds);
     lastTime = now;
     world->Step(static_cast<float>(seconds));
     backend->Draw.Render(*world, backend->Width, backend->Height, backend->Layout->UiRect());
@@ -243,6 +288,15 @@ std::optional<Vec2> WebHost::PagePointOf(const std::string& path) const {
     const Vec2 pixels{static_cast<float>(ui.X) + centre.x, static_cast<float>(backend->Height - ui.Y) - centre.y};
     const Vec2 css = web::CanvasCssSize();
     return pixels * (css.x / static_cast<float>(backend->Width));
+}
+
+std::optional<Vec3> WebHost::PositionOf(const std::string& path) const {
+    if (!world) return std::nullopt;
+    const std::string first = path.substr(0, path.find('/'));
+    Node* node = world->FindNode(first);
+    if (node && first.size() < path.size()) node = node->Find(path.substr(first.size() + 1));
+    if (!node) return std::nullopt;
+    return node->Position();
 }
 
 void WebHost::Stop(const std::string& reason, const std::string& message) {

@@ -3,8 +3,9 @@
 // the loop, browser input, Web Audio through OpenAL, and the save folder kept in IndexedDB.
 // It reports to the page as JSON lines ({"frame", "time", "event", ...}), like the headless
 // host's event log: "graphics", "frame" (the first drawn: cleared, before the scene loads),
-// "storage", "start", "resize", "sceneFrame" (the scene's first), "log", "end", and whatever
-// the program adds (the game's state changes).
+// "storage", "start", "resize", "safeArea", "sceneFrame" (the scene's first), "pause" and
+// "resume" (the page hidden or shown), "log", "end", and whatever the program adds (the game's
+// state changes).
 
 #include <cstdint>
 #include <functional>
@@ -25,9 +26,11 @@ struct WebOptions {
     std::string Scene;                // empty: "Scenes/Main" when it exists, else "Scenes/Demo"
     std::string Language;             // empty: the browser's
     std::uint32_t Seed = 0;           // 0: a new seed every visit
+    float Dt = 0;                     // > 0: this much game time every frame, not the real time
 };
 
-// The page's arguments ("--scene S", "--language L", "--seed N"); unknown ones are logged.
+// The page's arguments ("--scene S", "--language L", "--seed N", "--dt S"); unknown ones are
+// logged.
 WebOptions ParseWebOptions(const std::vector<std::string>& arguments);
 
 class WebHost : public Host {
@@ -45,10 +48,17 @@ public:
     // An event line now, posted to the page.
     void Event(std::string_view name, const Json& fields = Json::object()) override;
     World* GetWorld() const { return world.get(); }
+    // Pauses the game and holds its sound while the page is away; goes on when it is back.
+    // Called every frame and by the page's visibility change.
+    void FollowPage();
+    // True while the game waits for the page to come back (hidden, or the phone on its side).
+    bool Paused() const { return paused; }
 
     // The centre of the UI element at a node path ("Main/Canvas/.../RefreshBtn") in CSS pixels
     // from the canvas's top-left, where a tap would press it; none if there is no such element.
     std::optional<Vec2> PagePointOf(const std::string& nodePath) const;
+    // The world position of the node at a path (its first name searched in the whole scene).
+    std::optional<Vec3> PositionOf(const std::string& nodePath) const;
 
 private:
     static void FrameThunk(void* host);
@@ -64,6 +74,7 @@ private:
     int sinkId = 0;
     bool started = false;
     bool stopped = false;
+    bool paused = false;
     std::uint64_t drawn = 0;
     double lastTime = 0;
 };

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "engine/host/desktop/WindowInput.h"
 #include "engine/input/InputEvent.h"
@@ -18,6 +19,7 @@ struct WebInput::State {
     Vec2 Origin{0, 0};
     bool MouseDown = false;
     long Finger = -1; // the touch that acts as the pointer, or none
+    std::function<void()> SoundKey;
 
     // Client coordinates (CSS pixels) to framebuffer pixels from the canvas's top-left.
     Vec2 ToCanvas(long clientX, long clientY) const {
@@ -88,7 +90,9 @@ EM_BOOL OnKey(int type, const EmscriptenKeyboardEvent* e, void* data) {
     const Key key = KeyFromCode(e->code);
     if (key == Key::Unknown) return EM_FALSE;
     if (type == EMSCRIPTEN_EVENT_KEYDOWN) {
-        if (!e->repeat) s.Input.KeyDown(key);
+        if (e->repeat) return EM_TRUE;
+        if (key == Key::M && s.SoundKey) s.SoundKey();
+        s.Input.KeyDown(key);
     } else {
         s.Input.KeyUp(key);
     }
@@ -113,12 +117,14 @@ void Listen(void* data) {
 
 } // namespace
 
-WebInput::WebInput(WindowInput& window, InputSystem& input) : state(std::make_unique<State>(State{window, input})) {
+WebInput::WebInput(WindowInput& window, InputSystem& input) : state(std::make_unique<State>(State{window, input, {0, 0}, false, -1, {}})) {
     Listen(state.get());
 }
 
 WebInput::~WebInput() { Listen(nullptr); }
 
 void WebInput::SetCanvasOrigin(Vec2 origin) { state->Origin = origin; }
+
+void WebInput::OnSoundKey(std::function<void()> toggle) { state->SoundKey = std::move(toggle); }
 
 } // namespace engine

@@ -23,6 +23,27 @@ EM_JS(void, schoolrun_show_error, (const char* text), {
 EM_JS(double, schoolrun_canvas_left, (), { return Module["canvas"].getBoundingClientRect().left; });
 EM_JS(double, schoolrun_canvas_top, (), { return Module["canvas"].getBoundingClientRect().top; });
 
+// The screen's insets (the #safe probe's padding is env(safe-area-inset-*)), less the part of
+// the window the canvas leaves out (a centred column): top, right, bottom, left.
+EM_JS(void, schoolrun_safe_insets, (double* out), {
+    var probe = document.getElementById("safe");
+    var values = [0, 0, 0, 0];
+    if (probe) {
+        var style = getComputedStyle(probe);
+        var box = Module["canvas"].getBoundingClientRect();
+        var width = document.documentElement.clientWidth || window.innerWidth;
+        var height = document.documentElement.clientHeight || window.innerHeight;
+        values = [parseFloat(style.paddingTop) - box.top, parseFloat(style.paddingRight) - (width - box.right),
+                  parseFloat(style.paddingBottom) - (height - box.bottom), parseFloat(style.paddingLeft) - box.left];
+    }
+    for (var i = 0; i < 4; i++) HEAPF64[(out >> 3) + i] = Math.max(0, values[i] || 0);
+});
+
+EM_JS(int, schoolrun_page_away, (), {
+    if (document.visibilityState === "hidden") return 1;
+    return Module["covered"] ? 2 : 0;
+});
+
 // What an earlier visit saved (BrowserPlatform.cpp mirrors each save into local storage under
 // the file's path) goes back into the in-memory folder. Without local storage (some private
 // windows, storage turned off) the game still plays, unsaved.
@@ -55,6 +76,7 @@ EM_JS(void, schoolrun_unlock_audio_on_gesture, (), {
         return list;
     };
     var resume = function() {
+        if (Module["audioHeld"]) return;
         contexts().forEach(function(audio) {
             if (audio.state === "suspended") audio.resume();
         });
@@ -83,15 +105,41 @@ EM_JS(void, schoolrun_unlock_audio_on_gesture, (), {
             if (playing) AL.setSourceState(src, 0x1012);
         };
     }
+    Module["holdAudio"] = function(held) {
+        Module["audioHeld"] = held;
+        // A page shown again may only go on with sound that a gesture has started before.
+        var unlocked = !navigator.userActivation || navigator.userActivation.hasBeenActive;
+        contexts().forEach(function(audio) {
+            if (held && audio.state === "running") audio.suspend();
+            else if (!held && unlocked && audio.state === "suspended") audio.resume();
+        });
+    };
     Module["audioState"] = function() {
         var list = contexts();
         return list.length ? list[0].state : "none";
     };
 });
 
+EM_JS(void, schoolrun_hold_audio, (int held), {
+    if (Module["holdAudio"]) Module["holdAudio"](!!held);
+});
+
 } // namespace
 
 namespace engine::web {
+
+SafeAreaInsets CanvasSafeArea() {
+    double sides[4] = {0, 0, 0, 0};
+    schoolrun_safe_insets(sides);
+    return {static_cast<float>(sides[0]), static_cast<float>(sides[1]), static_cast<float>(sides[2]), static_cast<float>(sides[3])};
+}
+
+PageAway Away() {
+    const int away = schoolrun_page_away();
+    return away == 1 ? PageAway::Hidden : away == 2 ? PageAway::Covered : PageAway::None;
+}
+
+void HoldAudio(bool held) { schoolrun_hold_audio(held ? 1 : 0); }
 
 void UnlockAudioOnGesture() { schoolrun_unlock_audio_on_gesture(); }
 

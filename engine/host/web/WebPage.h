@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/core/Application.h"
 #include "engine/core/Log.h"
 #include "engine/core/Math.h"
 
@@ -25,8 +26,20 @@ Vec2 CanvasOrigin();
 // Sets the canvas's drawing buffer.
 void SetCanvasPixels(int width, int height);
 
+// How far the screen's unsafe edges (env(safe-area-inset-*)) reach into the canvas, in CSS
+// pixels from each of its sides.
+SafeAreaInsets CanvasSafeArea();
+
+// Why the game should wait: none, the page is hidden (another tab, the phone locked, the app
+// in the background), or covered (the "turn your phone" note).
+enum class PageAway { None, Hidden, Covered };
+PageAway Away();
+
 // Sound starts with the first touch, click or key (Module.audioState() tells the page).
 void UnlockAudioOnGesture();
+// Holds the sound while the game waits (Web Audio suspended); lets it go on again, if a gesture
+// has unlocked it before.
+void HoldAudio(bool held);
 
 // Writes what an earlier visit saved back into `folder` (of the in-memory file system); false
 // when the browser keeps no storage for the page.
