@@ -320,7 +320,7 @@ def stop_sign():
 
 
 # Students are drawn 1.5 times their modelled size (and the importer and the clips place their
-# parts 1.5 times as far out): about 2.4 units tall, so they are easy to find from the camera.
+# body pieces 1.5 times as far out): about 2.4 units tall, so they are easy to find from the camera.
 STUDENT_SCALE = 1.5
 
 
