@@ -17,6 +17,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Renderer.h"
 #include "tests/render/GameRun.h"
+#include "tests/render/HiddenWindow.h"
 
 namespace {
 
@@ -181,15 +182,8 @@ class Submission : public ::testing::Test {
 protected:
     void SetUp() override {
         if (!rendertest::HaveDisplay()) GTEST_SKIP() << "no X display and no xvfb-run";
-        ASSERT_TRUE(glfwInit());
-        glfwWindowHint(GLFW_CLIENT_API, GLFW_OPENGL_ES_API);
-        glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 3);
-        glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 0);
-        glfwWindowHint(GLFW_CONTEXT_CREATION_API, GLFW_EGL_CONTEXT_API);
-        glfwWindowHint(GLFW_VISIBLE, GLFW_FALSE);
-        window = glfwCreateWindow(Width, Height, "submission test", nullptr, nullptr);
+        window = rendertest::OpenHiddenWindow(Width, Height, "submission test");
         ASSERT_TRUE(window);
-        glfwMakeContextCurrent(window);
         ASSERT_TRUE(renderer.Initialise());
         Camera::SetScreenSize(Width, Height);
         Node* eye = world.CreateNode("Camera");

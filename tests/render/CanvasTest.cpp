@@ -13,6 +13,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UISystem.h"
 #include "tests/render/GameRun.h"
+#include "tests/render/HiddenWindow.h"
 
 namespace {
 
@@ -23,15 +24,8 @@ class Canvases : public ::testing::Test {
 protected:
     void SetUp() override {
         if (!rendertest::HaveDisplay()) GTEST_SKIP() << "no X display and no xvfb-run";
-        ASSERT_TRUE(glfwInit());
-        glfwWindowHint(GLFW_CLIENT_API, GLFW_OPENGL_ES_API);
-        glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 3);
-        glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 0);
-        glfwWindowHint(GLFW_CONTEXT_CREATION_API, GLFW_EGL_CONTEXT_API);
-        glfwWindowHint(GLFW_VISIBLE, GLFW_FALSE);
-        window = glfwCreateWindow(Width, Height, "canvas test", nullptr, nullptr);
+        window = rendertest::OpenHiddenWindow(Width, Height, "canvas test");
         ASSERT_TRUE(window);
-        glfwMakeContextCurrent(window);
         ASSERT_TRUE(renderer.Initialise());
         Camera::SetScreenSize(Width, Height);
         world.GetService<UISystem>().SetScreenSize({Width, Height});

@@ -27,6 +27,7 @@
 #include "game/GameConfig.h"
 #include "game/GameManager.h"
 #include "tests/render/GameRun.h"
+#include "tests/render/HiddenWindow.h"
 #include "ui/Prompt.h"
 
 namespace {
@@ -76,15 +77,8 @@ protected:
         Frame::GameData::DestroyInstance();
         KeyValueStore::SetDefault(KeyValueStore::Open(save));
 
-        ASSERT_TRUE(glfwInit());
-        glfwWindowHint(GLFW_CLIENT_API, GLFW_OPENGL_ES_API);
-        glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 3);
-        glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 0);
-        glfwWindowHint(GLFW_CONTEXT_CREATION_API, GLFW_EGL_CONTEXT_API);
-        glfwWindowHint(GLFW_VISIBLE, GLFW_FALSE);
-        window = glfwCreateWindow(Width, Height, "toast test", nullptr, nullptr);
+        window = rendertest::OpenHiddenWindow(Width, Height, "toast test");
         ASSERT_TRUE(window);
-        glfwMakeContextCurrent(window);
         ASSERT_TRUE(renderer.Initialise());
         Camera::SetScreenSize(Width, Height);
         world.GetService<UISystem>().SetScreenSize({Width, Height});
