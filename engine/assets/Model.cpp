@@ -1,75 +1,150 @@
-// glTF binary models through Debian's tinygltf, built here without its image and file-system
-// parts: a model is geometry and colour only, and every byte it uses is inside the .glb.
+// glTF binary models, read here on the engine's own JSON reader: a model is geometry and colour
+// only, every byte it uses is inside the .glb, and the browser's program stays small (a general
+// glTF library brought a second JSON instantiation and every part of glTF the game never uses).
 
 #include "engine/assets/Model.h"
 
+#include <array>
 #include <cstring>
-#include <fstream> // tinygltf writes files with it, even with its file system left out
+#include <map>
 #include <string>
-
-#include <nlohmann/json.hpp>
-#define TINYGLTF_IMPLEMENTATION
-#define TINYGLTF_NO_STB_IMAGE
-#define TINYGLTF_NO_STB_IMAGE_WRITE
-#define TINYGLTF_NO_EXTERNAL_IMAGE
-#define TINYGLTF_NO_INCLUDE_JSON
-#define TINYGLTF_NO_FS
-#if defined(__GNUC__)
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wall"
-#pragma GCC diagnostic ignored "-Wextra"
-#pragma GCC diagnostic ignored "-Wpedantic"
-#endif
-#include <tiny_gltf.h>
-#if defined(__GNUC__)
-#pragma GCC diagnostic pop
-#endif
 
 #include <glm/gtc/quaternion.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
+#include "engine/core/JsonRead.h"
 #include "engine/core/Log.h"
 
 namespace engine {
 namespace {
 
-// Reads one accessor's elements as floats, checking that every byte lies inside its buffer.
+using Json = json::Value;
+
+constexpr int Byte = 5120, UnsignedByte = 5121, Short = 5122, UnsignedShort = 5123, UnsignedInt = 5125, Float = 5126;
+constexpr int Triangles = 4;
+
+// The extensions a file may require: quantised attributes only change what the accessors hold.
+constexpr const char* Understood[] = {"KHR_mesh_quantization"};
+
+int ComponentSize(int type) {
+    switch (type) {
+    case Byte:
+    case UnsignedByte: return 1;
+    case Short:
+    case UnsignedShort: return 2;
+    case UnsignedInt:
+    case Float: return 4;
+    default: return 0;
+    }
+}
+
+int ElementCount(const std::string& type) {
+    if (type == "SCALAR") return 1;
+    if (type == "VEC2") return 2;
+    if (type == "VEC3") return 3;
+    if (type == "VEC4") return 4;
+    if (type == "MAT2") return 4;
+    if (type == "MAT3") return 9;
+    if (type == "MAT4") return 16;
+    return 0;
+}
+
+// The document's parts, read without exceptions: a missing or mistyped field gives a fallback
+// (or -1), and the callers say what was wrong.
+const Json* Field(const Json& object, const char* name) {
+    if (!object.is_object()) return nullptr;
+    auto it = object.find(name);
+    return it == object.end() ? nullptr : &*it;
+}
+
+long long Integer(const Json& object, const char* name, long long fallback) {
+    const Json* v = Field(object, name);
+    if (!v) return fallback;
+    if (v->is_number_unsigned()) {
+        auto u = v->get<unsigned long long>();
+        return u > (1ull << 53) ? -1 : static_cast<long long>(u);
+    }
+    if (v->is_number_integer()) {
+        auto i = v->get<long long>();
+        return i < 0 ? -1 : i;
+    }
+    return -1;
+}
+
+const Json* Item(const Json& doc, const char* list, long long index) {
+    const Json* items = Field(doc, list);
+    if (!items || !items->is_array() || index < 0 || index >= static_cast<long long>(items->size())) return nullptr;
+    return &(*items)[static_cast<size_t>(index)];
+}
+
+// The numbers of an array field, when it holds exactly `count` numbers.
+bool Numbers(const Json& object, const char* name, size_t count, float* out) {
+    const Json* v = Field(object, name);
+    if (!v || !v->is_array() || v->size() != count) return false;
+    for (size_t i = 0; i < count; ++i) {
+        if (!(*v)[i].is_number()) return false;
+        out[i] = (*v)[i].get<float>();
+    }
+    return true;
+}
+
+// Reads one accessor's elements as numbers (normalised integers scaled as glTF says), checking
+// that every byte lies inside its buffer view and the view inside the file's binary chunk.
 class AccessorReader {
 public:
-    AccessorReader(const tinygltf::Model& m, int index, std::string& why) {
-        if (index < 0 || index >= static_cast<int>(m.accessors.size())) {
+    AccessorReader(const Json& doc, std::string_view bin, long long index, std::string& why) {
+        const Json* a = Item(doc, "accessors", index);
+        if (!a || !a->is_object()) {
             why = "accessor " + std::to_string(index) + " does not exist";
             return;
         }
-        const tinygltf::Accessor& a = m.accessors[static_cast<size_t>(index)];
-        if (a.sparse.isSparse || a.bufferView < 0 || a.bufferView >= static_cast<int>(m.bufferViews.size())) {
-            why = "accessor " + std::to_string(index) + " has no plain buffer view";
+        const std::string name = "accessor " + std::to_string(index);
+        const long long viewIndex = Integer(*a, "bufferView", -1);
+        const Json* view = Item(doc, "bufferViews", viewIndex);
+        if (Field(*a, "sparse") || !view || !view->is_object()) {
+            why = name + " has no plain buffer view";
             return;
         }
-        const tinygltf::BufferView& view = m.bufferViews[static_cast<size_t>(a.bufferView)];
-        if (view.buffer < 0 || view.buffer >= static_cast<int>(m.buffers.size())) {
-            why = "buffer view " + std::to_string(a.bufferView) + " names no buffer";
+        const long long buffer = Integer(*view, "buffer", -1);
+        const Json* b = Item(doc, "buffers", buffer);
+        if (!b || !b->is_object()) {
+            why = "buffer view " + std::to_string(viewIndex) + " names no buffer";
             return;
         }
-        const std::vector<unsigned char>& data = m.buffers[static_cast<size_t>(view.buffer)].data;
-        components = tinygltf::GetNumComponentsInType(static_cast<uint32_t>(a.type));
-        int size = tinygltf::GetComponentSizeInBytes(static_cast<uint32_t>(a.componentType));
+        if (buffer != 0 || Field(*b, "uri")) {
+            why = "buffer " + std::to_string(buffer) + " is not the file's own binary chunk";
+            return;
+        }
+        const Json* typeName = Field(*a, "type");
+        components = typeName && typeName->is_string() ? ElementCount(typeName->get<std::string>()) : 0;
+        type = static_cast<int>(Integer(*a, "componentType", 0));
+        const int size = ComponentSize(type);
         if (components <= 0 || size <= 0) {
-            why = "accessor " + std::to_string(index) + " has an unknown element type";
+            why = name + " has an unknown element type";
+            components = 0;
             return;
         }
-        stride = view.byteStride ? view.byteStride : static_cast<size_t>(components * size);
-        count = a.count;
-        size_t start = view.byteOffset + a.byteOffset;
-        size_t last = count ? start + (count - 1) * stride + static_cast<size_t>(components * size) : start;
-        if (view.byteOffset + view.byteLength > data.size() || last > view.byteOffset + view.byteLength) {
-            why = "accessor " + std::to_string(index) + " reaches past the end of its buffer";
-            count = 0;
+        const long long viewOffset = Integer(*view, "byteOffset", 0), viewLength = Integer(*view, "byteLength", -1);
+        const long long offset = Integer(*a, "byteOffset", 0), elements = Integer(*a, "count", -1);
+        const long long viewStride = Integer(*view, "byteStride", 0);
+        const long long element = static_cast<long long>(components) * size;
+        if (viewOffset < 0 || viewLength < 0 || offset < 0 || elements < 0 || viewStride < 0) {
+            why = name + " or its view has a negative or missing offset, length or count";
             return;
         }
-        base = data.data() + start;
-        type = a.componentType;
-        normalised = a.normalized;
+        stride = static_cast<size_t>(viewStride ? viewStride : element);
+        // Every size below is under 2^53, so the sums cannot overflow.
+        const long long viewEnd = viewOffset + viewLength;
+        const long long last = elements ? offset + (elements - 1) * static_cast<long long>(stride) + element : offset;
+        if (viewEnd > static_cast<long long>(bin.size()) || last > viewLength ||
+            (elements > 1 && static_cast<long long>(stride) < element)) {
+            why = name + " reaches past the end of its buffer";
+            return;
+        }
+        base = reinterpret_cast<const unsigned char*>(bin.data()) + viewOffset + offset;
+        count = static_cast<size_t>(elements);
+        const Json* normalisedField = Field(*a, "normalized");
+        normalised = normalisedField && normalisedField->is_boolean() && normalisedField->get<bool>();
         ok = true;
     }
 
@@ -81,19 +156,23 @@ public:
             return v;
         };
         switch (type) {
-        case TINYGLTF_COMPONENT_TYPE_FLOAT: return read(float{});
-        case TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE: return normalised ? read(std::uint8_t{}) / 255.0f : read(std::uint8_t{});
-        case TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT:
-            return normalised ? read(std::uint16_t{}) / 65535.0f : read(std::uint16_t{});
-        case TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT: return static_cast<float>(read(std::uint32_t{}));
+        case Float: return read(float{});
+        case UnsignedByte: return normalised ? read(std::uint8_t{}) / 255.0f : read(std::uint8_t{});
+        case UnsignedShort: return normalised ? read(std::uint16_t{}) / 65535.0f : read(std::uint16_t{});
+        // Signed normalised values: -1 has two codes, both read as -1.
+        case Byte: return normalised ? glm::max(read(std::int8_t{}) / 127.0f, -1.0f) : read(std::int8_t{});
+        case Short: return normalised ? glm::max(read(std::int16_t{}) / 32767.0f, -1.0f) : read(std::int16_t{});
+        case UnsignedInt: return static_cast<float>(read(std::uint32_t{}));
         default: return 0;
         }
     }
+    // Indices are unsigned integers of 1, 2 or 4 bytes.
+    bool IndexType() const { return components == 1 && (type == UnsignedByte || type == UnsignedShort || type == UnsignedInt); }
     std::uint32_t Index(size_t element) const {
         const unsigned char* p = base + element * stride;
         switch (type) {
-        case TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE: return *p;
-        case TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT: {
+        case UnsignedByte: return *p;
+        case UnsignedShort: {
             std::uint16_t v;
             std::memcpy(&v, p, sizeof v);
             return v;
@@ -117,48 +196,49 @@ private:
     bool normalised = false;
 };
 
-Mat4 NodeMatrix(const tinygltf::Node& n) {
-    if (n.matrix.size() == 16) {
-        Mat4 m;
-        for (int i = 0; i < 16; ++i) glm::value_ptr(m)[i] = static_cast<float>(n.matrix[static_cast<size_t>(i)]);
-        return m;
-    }
+Mat4 NodeMatrix(const Json& n) {
+    float v[16];
+    if (Numbers(n, "matrix", 16, v)) return glm::make_mat4(v);
     Mat4 m(1);
-    if (n.translation.size() == 3) m = glm::translate(m, Vec3(n.translation[0], n.translation[1], n.translation[2]));
-    if (n.rotation.size() == 4) {
-        m *= glm::mat4_cast(Quat(static_cast<float>(n.rotation[3]), static_cast<float>(n.rotation[0]),
-                                 static_cast<float>(n.rotation[1]), static_cast<float>(n.rotation[2])));
-    }
-    if (n.scale.size() == 3) m = glm::scale(m, Vec3(n.scale[0], n.scale[1], n.scale[2]));
+    if (Numbers(n, "translation", 3, v)) m = glm::translate(m, Vec3(v[0], v[1], v[2]));
+    if (Numbers(n, "rotation", 4, v)) m *= glm::mat4_cast(Quat(v[3], v[0], v[1], v[2]));
+    if (Numbers(n, "scale", 3, v)) m = glm::scale(m, Vec3(v[0], v[1], v[2]));
     return m;
 }
 
 struct Baker {
-    const tinygltf::Model& In;
+    const Json& Doc;
+    std::string_view Bin;
     Model& Out;
     std::string Why;
 
-    bool Primitive(const tinygltf::Primitive& p, const Mat4& at) {
-        if (p.mode != -1 && p.mode != TINYGLTF_MODE_TRIANGLES) return true; // lines and points are not drawn
-        auto position = p.attributes.find("POSITION");
-        if (position == p.attributes.end()) return true;
-        AccessorReader pos(In, position->second, Why);
+    long long Attribute(const Json& attributes, const char* name) { return Integer(attributes, name, -1); }
+
+    bool Primitive(const Json& p, const Mat4& at) {
+        if (!p.is_object()) return Fail("a primitive is not an object");
+        if (Integer(p, "mode", Triangles) != Triangles) return true; // lines and points are not drawn
+        const Json* attributes = Field(p, "attributes");
+        if (!attributes || !attributes->is_object()) return Fail("a primitive has no attributes");
+        const long long position = Attribute(*attributes, "POSITION");
+        if (position < 0) return true;
+        AccessorReader pos(Doc, Bin, position, Why);
         if (!pos.ok) return false;
         if (pos.components != 3) return Fail("positions are not three numbers");
-        auto normalIt = p.attributes.find("NORMAL");
-        auto colourIt = p.attributes.find("COLOR_0");
-        AccessorReader normal(In, normalIt == p.attributes.end() ? -1 : normalIt->second, Why);
-        AccessorReader colour(In, colourIt == p.attributes.end() ? -1 : colourIt->second, Why);
+        AccessorReader normal(Doc, Bin, Attribute(*attributes, "NORMAL"), Why);
+        AccessorReader colour(Doc, Bin, Attribute(*attributes, "COLOR_0"), Why);
         Why.clear();
-        bool hasNormals = normal.ok && normal.components == 3 && normal.count == pos.count;
-        bool hasColours = colour.ok && colour.components >= 3 && colour.count == pos.count;
+        const bool hasNormals = normal.ok && normal.components == 3 && normal.count == pos.count;
+        const bool hasColours = colour.ok && (colour.components == 3 || colour.components == 4) && colour.count == pos.count;
         Vec4 factor(1);
-        if (p.material >= 0 && p.material < static_cast<int>(In.materials.size())) {
-            const auto& f = In.materials[static_cast<size_t>(p.material)].pbrMetallicRoughness.baseColorFactor;
-            if (f.size() == 4) factor = Vec4(f[0], f[1], f[2], f[3]);
+        if (const Json* material = Item(Doc, "materials", Integer(p, "material", -1))) {
+            if (const Json* pbr = Field(*material, "pbrMetallicRoughness")) {
+                float f[4];
+                if (Numbers(*pbr, "baseColorFactor", 4, f)) factor = Vec4(f[0], f[1], f[2], f[3]);
+            }
         }
         glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(at)));
-        size_t first = Out.Vertices.size();
+        std::vector<ModelVertex> vertices;
+        vertices.reserve(pos.count);
         for (size_t i = 0; i < pos.count; ++i) {
             ModelVertex v;
             Vec3 local(pos.Get(i, 0), pos.Get(i, 1), pos.Get(i, 2));
@@ -172,55 +252,79 @@ struct Baker {
             // glTF's frame is right-handed, ours left-handed: both face +z, so x is mirrored.
             v.Position.x = -v.Position.x;
             v.Normal.x = -v.Normal.x;
-            Out.Vertices.push_back(v);
+            vertices.push_back(v);
         }
         std::vector<std::uint32_t> triangle;
-        if (p.indices >= 0) {
-            AccessorReader index(In, p.indices, Why);
+        const long long indices = Integer(p, "indices", -1);
+        if (indices >= 0) {
+            AccessorReader index(Doc, Bin, indices, Why);
             if (!index.ok) return false;
+            if (!index.IndexType()) return Fail("indices are not unsigned integers");
+            triangle.reserve(index.count);
             for (size_t i = 0; i < index.count; ++i) {
                 std::uint32_t k = index.Index(i);
                 if (k >= pos.count) return Fail("an index points past the vertices");
                 triangle.push_back(k);
             }
         } else {
+            if (Field(p, "indices")) return Fail("a primitive's indices are not an accessor number");
             for (size_t i = 0; i < pos.count; ++i) triangle.push_back(static_cast<std::uint32_t>(i));
         }
-        for (size_t i = 0; i + 2 < triangle.size(); i += 3) {
-            // The mirror turns the winding round; ours winds the other way.
-            Out.Indices.push_back(static_cast<std::uint32_t>(first) + triangle[i]);
-            Out.Indices.push_back(static_cast<std::uint32_t>(first) + triangle[i + 2]);
-            Out.Indices.push_back(static_cast<std::uint32_t>(first) + triangle[i + 1]);
+        // The mirror turns the winding round; ours winds the other way.
+        for (size_t i = 0; i + 2 < triangle.size(); i += 3) std::swap(triangle[i + 1], triangle[i + 2]);
+        if (hasNormals) {
+            const auto first = static_cast<std::uint32_t>(Out.Vertices.size());
+            Out.Vertices.insert(Out.Vertices.end(), vertices.begin(), vertices.end());
+            for (size_t i = 0; i + 2 < triangle.size(); i += 3) {
+                for (int k = 0; k < 3; ++k) Out.Indices.push_back(first + triangle[i + static_cast<size_t>(k)]);
+            }
+        } else {
+            FacetNormals(vertices, triangle);
         }
-        if (!hasNormals) FlatNormals(first);
         return true;
     }
 
-    // Facet normals for a primitive that carries none.
-    void FlatNormals(size_t first) {
-        for (size_t i = 0; i + 2 < Out.Indices.size(); i += 3) {
-            ModelVertex& a = Out.Vertices[Out.Indices[i]];
-            if (Out.Indices[i] < first) continue;
-            Vec3 n = glm::cross(Out.Vertices[Out.Indices[i + 1]].Position - a.Position,
-                                Out.Vertices[Out.Indices[i + 2]].Position - a.Position);
-            if (glm::length(n) > 0) n = glm::normalize(n);
-            for (int k = 0; k < 3; ++k) Out.Vertices[Out.Indices[i + static_cast<size_t>(k)]].Normal = n;
+    // A primitive without normals is drawn flat: each triangle gets its facet's normal, and its
+    // corners are shared only with triangles of the same facing and colour.
+    void FacetNormals(const std::vector<ModelVertex>& vertices, const std::vector<std::uint32_t>& triangle) {
+        std::map<std::array<float, 10>, std::uint32_t> shared;
+        for (size_t i = 0; i + 2 < triangle.size(); i += 3) {
+            const Vec3 a = vertices[triangle[i]].Position, b = vertices[triangle[i + 1]].Position,
+                       c = vertices[triangle[i + 2]].Position;
+            Vec3 n = glm::cross(b - a, c - a);
+            n = glm::length(n) > 0 ? glm::normalize(n) : Vec3(0, 1, 0);
+            for (int k = 0; k < 3; ++k) {
+                ModelVertex v = vertices[triangle[i + static_cast<size_t>(k)]];
+                v.Normal = n;
+                const std::array<float, 10> key{v.Position.x, v.Position.y, v.Position.z, n.x,        n.y,
+                                                n.z,          v.Colour.x,   v.Colour.y,   v.Colour.z, v.Colour.w};
+                auto [it, added] = shared.try_emplace(key, static_cast<std::uint32_t>(Out.Vertices.size()));
+                if (added) Out.Vertices.push_back(v);
+                Out.Indices.push_back(it->second);
+            }
         }
     }
 
-    bool Node(int index, const Mat4& parent, int depth) {
-        if (index < 0 || index >= static_cast<int>(In.nodes.size())) return Fail("a node index does not exist");
+    bool Node(long long index, const Mat4& parent, int depth) {
+        const Json* n = Item(Doc, "nodes", index);
+        if (!n || !n->is_object()) return Fail("a node index does not exist");
         if (depth > 64) return Fail("the node tree is deeper than 64 (a cycle?)");
-        const tinygltf::Node& n = In.nodes[static_cast<size_t>(index)];
-        Mat4 at = parent * NodeMatrix(n);
-        if (n.mesh >= 0) {
-            if (n.mesh >= static_cast<int>(In.meshes.size())) return Fail("a node names a mesh that does not exist");
-            for (const auto& p : In.meshes[static_cast<size_t>(n.mesh)].primitives) {
+        Mat4 at = parent * NodeMatrix(*n);
+        if (Field(*n, "mesh")) {
+            const long long mesh = Integer(*n, "mesh", -1);
+            const Json* m = Item(Doc, "meshes", mesh);
+            if (!m) return Fail("a node names a mesh that does not exist");
+            const Json* primitives = Field(*m, "primitives");
+            if (!primitives || !primitives->is_array()) return Fail("mesh " + std::to_string(mesh) + " has no primitives");
+            for (const Json& p : *primitives) {
                 if (!Primitive(p, at)) return false;
             }
         }
-        for (int child : n.children) {
-            if (!Node(child, at, depth + 1)) return false;
+        if (const Json* children = Field(*n, "children")) {
+            if (!children->is_array()) return Fail("a node's children are not a list");
+            for (const Json& child : *children) {
+                if (!Node(child.is_number_integer() ? child.get<long long>() : -1, at, depth + 1)) return false;
+            }
         }
         return true;
     }
@@ -231,7 +335,31 @@ struct Baker {
     }
 };
 
-bool IgnoreImage(tinygltf::Image*, const int, std::string*, std::string*, int, int, const unsigned char*, int, void*) {
+std::uint32_t Word(std::string_view bytes, size_t at) {
+    std::uint32_t v;
+    std::memcpy(&v, bytes.data() + at, sizeof v);
+    return v;
+}
+
+// The JSON and binary chunks of a glTF binary file, or why it is not one.
+bool Chunks(std::string_view bytes, std::string_view& text, std::string_view& bin, std::string& why) {
+    if (bytes.size() < 20 || bytes.substr(0, 4) != "glTF") return why = "no glTF binary header", false;
+    if (Word(bytes, 4) != 2) return why = "glTF binary version " + std::to_string(Word(bytes, 4)) + ", not 2", false;
+    if (Word(bytes, 8) != bytes.size()) {
+        return why = "the header says " + std::to_string(Word(bytes, 8)) + " bytes, the file has " + std::to_string(bytes.size()), false;
+    }
+    const size_t textLength = Word(bytes, 12);
+    if (Word(bytes, 16) != 0x4E4F534A || textLength > bytes.size() - 20) return why = "the first chunk is not JSON in the file", false;
+    text = bytes.substr(20, textLength);
+    bin = {};
+    const size_t next = 20 + ((textLength + 3) & ~size_t{3});
+    if (next + 8 <= bytes.size()) {
+        const size_t binLength = Word(bytes, next);
+        if (Word(bytes, next + 4) != 0x004E4942 || binLength > bytes.size() - next - 8) {
+            return why = "the second chunk is not binary data in the file", false;
+        }
+        bin = bytes.substr(next + 8, binLength);
+    }
     return true;
 }
 
@@ -242,28 +370,35 @@ std::shared_ptr<Model> LoadModelGlb(std::string_view bytes, std::string_view fil
         Log::Error(std::string(file) + ": not a usable glTF binary model: " + why);
         return nullptr;
     };
-    if (bytes.size() < 20 || bytes.substr(0, 4) != "glTF") return fail("no glTF binary header");
-    tinygltf::TinyGLTF loader;
-    loader.SetImageLoader(IgnoreImage, nullptr);
-    tinygltf::Model in;
-    std::string err, warn;
-    if (!loader.LoadBinaryFromMemory(&in, &err, &warn, reinterpret_cast<const unsigned char*>(bytes.data()),
-                                     static_cast<unsigned int>(bytes.size()))) {
-        std::string line = err.empty() ? warn : err;
-        while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
-        for (char& c : line) if (c == '\n') c = ' ';
-        return fail(line.empty() ? "it does not parse" : line);
+    std::string why;
+    std::string_view text, bin;
+    if (!Chunks(bytes, text, bin, why)) return fail(why);
+    std::optional<Json> doc = json::Parse(text, why);
+    if (!doc) return fail("its JSON chunk: " + why);
+    if (!doc->is_object()) return fail("its JSON chunk is not an object");
+    if (const Json* required = Field(*doc, "extensionsRequired")) {
+        if (!required->is_array()) return fail("extensionsRequired is not a list");
+        for (const Json& name : *required) {
+            bool known = false;
+            for (const char* u : Understood) known = known || (name.is_string() && name.get<std::string>() == u);
+            if (!known) return fail("it needs the extension " + (name.is_string() ? name.get<std::string>() : name.dump()));
+        }
+    }
+    if (const Json* buffer = Item(*doc, "buffers", 0)) {
+        if (!Field(*buffer, "uri") && Integer(*buffer, "byteLength", -1) > static_cast<long long>(bin.size())) {
+            return fail("buffer 0 is longer than the file's binary chunk");
+        }
     }
     auto out = std::make_shared<Model>();
-    Baker baker{in, *out, {}};
-    std::vector<int> roots;
-    if (in.defaultScene >= 0 && in.defaultScene < static_cast<int>(in.scenes.size())) {
-        roots = in.scenes[static_cast<size_t>(in.defaultScene)].nodes;
-    } else if (!in.scenes.empty()) {
-        roots = in.scenes[0].nodes;
-    }
-    for (int root : roots) {
-        if (!baker.Node(root, Mat4(1), 0)) return fail(baker.Why);
+    Baker baker{*doc, bin, *out, {}};
+    // The default scene, else the first.
+    const Json* scene = Item(*doc, "scenes", Integer(*doc, "scene", 0));
+    if (!scene) scene = Item(*doc, "scenes", 0);
+    const Json* roots = scene ? Field(*scene, "nodes") : nullptr;
+    if (roots && roots->is_array()) {
+        for (const Json& root : *roots) {
+            if (!baker.Node(root.is_number_integer() ? root.get<long long>() : -1, Mat4(1), 0)) return fail(baker.Why);
+        }
     }
     if (out->Indices.empty()) return fail("it has no triangles");
     out->BoundsLow = Vec3(1e30f);

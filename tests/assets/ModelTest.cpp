@@ -7,6 +7,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -22,33 +23,54 @@ namespace fs = std::filesystem;
 namespace {
 
 // A .glb with one triangle in the plane z = 0, facing +z in glTF's frame (counter-clockwise
-// seen from +z), optionally with normals, vertex colours, a material and a node transform.
+// seen from +z), optionally with normals, vertex colours, a material and a node transform;
+// plain (float) or quantised (KHR_mesh_quantization: 16-bit positions scaled by the node,
+// 8-bit normals); `Edit` changes the document before it is written.
 struct GlbFile {
     bool Normals = true;
     bool Colours = true;
     std::vector<double> BaseColour;  // the material's factor, when given
     std::vector<double> Translation; // the node's, when given
+    bool Quantised = false;
+    std::function<void(nlohmann::json&)> Edit;
     std::string Build() const {
         std::string bin;
         auto put = [&](const void* p, size_t n) { bin.append(static_cast<const char*>(p), n); };
+        // Quantised positions: 0 or 2 in 16 bits, halved by the node's scale (each padded to 8 bytes).
+        const std::int16_t shortPositions[] = {0, 0, 0, 0, 2, 0, 0, 0, 0, 2, 0, 0};
         const float positions[] = {0, 0, 0, 1, 0, 0, 0, 1, 0};
-        put(positions, sizeof positions);
+        if (Quantised) put(shortPositions, sizeof shortPositions);
+        else put(positions, sizeof positions);
+        const size_t positionBytes = bin.size();
         size_t normalsAt = bin.size();
         const float normals[] = {0, 0, 1, 0, 0, 1, 0, 0, 1};
-        if (Normals) put(normals, sizeof normals);
+        const std::int8_t byteNormals[] = {0, 0, 127, 0, 0, 0, 127, 0, 0, 0, 127, 0};
+        if (Normals && Quantised) put(byteNormals, sizeof byteNormals);
+        else if (Normals) put(normals, sizeof normals);
+        const size_t normalBytes = bin.size() - normalsAt;
         size_t coloursAt = bin.size();
         const std::uint8_t colours[] = {255, 0, 0, 255, 255, 0, 0, 255, 255, 0, 0, 255};
         if (Colours) put(colours, sizeof colours);
         while (bin.size() % 4) bin.push_back('\0');
 
         nlohmann::json attributes = {{"POSITION", 0}};
-        nlohmann::json views = nlohmann::json::array({{{"buffer", 0}, {"byteOffset", 0}, {"byteLength", 36}}});
+        nlohmann::json views = nlohmann::json::array({{{"buffer", 0}, {"byteOffset", 0}, {"byteLength", positionBytes}}});
         nlohmann::json accessors = nlohmann::json::array(
             {{{"bufferView", 0}, {"componentType", 5126}, {"count", 3}, {"type", "VEC3"}, {"min", {0, 0, 0}}, {"max", {1, 1, 0}}}});
+        if (Quantised) {
+            views[0]["byteStride"] = 8;
+            accessors[0]["componentType"] = 5122;
+            accessors[0]["max"] = {2, 2, 0};
+        }
         if (Normals) {
             attributes["NORMAL"] = accessors.size();
-            views.push_back({{"buffer", 0}, {"byteOffset", normalsAt}, {"byteLength", 36}});
+            views.push_back({{"buffer", 0}, {"byteOffset", normalsAt}, {"byteLength", normalBytes}});
             accessors.push_back({{"bufferView", views.size() - 1}, {"componentType", 5126}, {"count", 3}, {"type", "VEC3"}});
+            if (Quantised) {
+                views.back()["byteStride"] = 4;
+                accessors.back()["componentType"] = 5120;
+                accessors.back()["normalized"] = true;
+            }
         }
         if (Colours) {
             attributes["COLOR_0"] = accessors.size();
@@ -62,11 +84,17 @@ struct GlbFile {
                               {"bufferViews", views}, {"accessors", accessors}};
         nlohmann::json node = {{"mesh", 0}};
         if (!Translation.empty()) node["translation"] = Translation;
+        if (Quantised) {
+            node["scale"] = {0.5, 0.5, 0.5};
+            doc["extensionsUsed"] = {"KHR_mesh_quantization"};
+            doc["extensionsRequired"] = {"KHR_mesh_quantization"};
+        }
         doc["nodes"] = nlohmann::json::array({node});
         if (!BaseColour.empty()) {
             doc["materials"] = {{{"pbrMetallicRoughness", {{"baseColorFactor", BaseColour}}}}};
             doc["meshes"][0]["primitives"][0]["material"] = 0;
         }
+        if (Edit) Edit(doc);
         std::string json = doc.dump();
         while (json.size() % 4) json.push_back(' ');
         std::string out;
@@ -92,18 +120,22 @@ Vec3 Facing(const Model& m, size_t first) {
 }
 
 TEST(Models, ATriangleKeepsItsFacingAndIsMirroredIntoOurFrame) {
-    auto m = LoadModelGlb(GlbFile{}.Build(), "Models/One.glb");
-    ASSERT_TRUE(m);
-    ASSERT_EQ(m->Triangles(), 1);
-    // glTF's +x is our -x; up and forward stay.
-    EXPECT_FLOAT_EQ(m->BoundsLow.x, -1);
-    EXPECT_FLOAT_EQ(m->BoundsHigh.x, 0);
-    EXPECT_FLOAT_EQ(m->BoundsHigh.y, 1);
-    // Still facing +z, by the normals and by the winding both.
-    EXPECT_NEAR(m->Vertices[0].Normal.z, 1, 1e-6);
-    EXPECT_NEAR(Facing(*m, 0).z, 1, 1e-6);
-    EXPECT_NEAR(m->Vertices[0].Colour.x, 1, 1e-6);
-    EXPECT_NEAR(m->Vertices[0].Colour.y, 0, 1e-6);
+    for (bool quantised : {false, true}) {
+        GlbFile file;
+        file.Quantised = quantised;
+        auto m = LoadModelGlb(file.Build(), "Models/One.glb");
+        ASSERT_TRUE(m) << "quantised " << quantised;
+        ASSERT_EQ(m->Triangles(), 1);
+        // glTF's +x is our -x; up and forward stay.
+        EXPECT_FLOAT_EQ(m->BoundsLow.x, -1) << "quantised " << quantised;
+        EXPECT_FLOAT_EQ(m->BoundsHigh.x, 0) << "quantised " << quantised;
+        EXPECT_FLOAT_EQ(m->BoundsHigh.y, 1) << "quantised " << quantised;
+        // Still facing +z, by the normals and by the winding both.
+        EXPECT_NEAR(m->Vertices[0].Normal.z, 1, 1e-6);
+        EXPECT_NEAR(Facing(*m, 0).z, 1, 1e-6);
+        EXPECT_NEAR(m->Vertices[0].Colour.x, 1, 1e-6);
+        EXPECT_NEAR(m->Vertices[0].Colour.y, 0, 1e-6);
+    }
 }
 
 TEST(Models, ColoursNodeTransformsAndMissingNormalsAreBakedIn) {
@@ -114,18 +146,37 @@ TEST(Models, ColoursNodeTransformsAndMissingNormalsAreBakedIn) {
         float LowX;
     };
     const Case cases[] = {
-        {"material only", {true, false, {0, 0.5, 1, 1}, {}}, {0, 0.5f, 1, 1}, -1},
-        {"vertex colour times material", {true, true, {0.5, 1, 1, 1}, {}}, {0.5f, 0, 0, 1}, -1},
-        {"neither: white", {true, false, {}, {}}, {1, 1, 1, 1}, -1},
-        {"moved node", {true, true, {}, {2, 0, 0}}, {1, 0, 0, 1}, -3},
-        {"no normals: the facet's", {false, true, {}, {}}, {1, 0, 0, 1}, -1},
+        {"material only", {true, false, {0, 0.5, 1, 1}, {}, false, {}}, {0, 0.5f, 1, 1}, -1},
+        {"vertex colour times material", {true, true, {0.5, 1, 1, 1}, {}, false, {}}, {0.5f, 0, 0, 1}, -1},
+        {"neither: white", {true, false, {}, {}, false, {}}, {1, 1, 1, 1}, -1},
+        {"moved node", {true, true, {}, {2, 0, 0}, false, {}}, {1, 0, 0, 1}, -3},
+        {"no normals: the facet's", {false, true, {}, {}, false, {}}, {1, 0, 0, 1}, -1},
     };
-    for (const Case& c : cases) {
-        auto m = LoadModelGlb(c.File.Build(), "Models/Case.glb");
-        ASSERT_TRUE(m) << c.What;
-        EXPECT_NEAR(glm::length(m->Vertices[0].Colour - c.Colour), 0, 1e-5) << c.What;
-        EXPECT_FLOAT_EQ(m->BoundsLow.x, c.LowX) << c.What;
-        EXPECT_NEAR(m->Vertices[0].Normal.z, 1, 1e-5) << c.What;
+    // Each case as an artist's plain export and as the generator's quantised file.
+    for (bool quantised : {false, true}) {
+        for (Case c : cases) {
+            c.File.Quantised = quantised;
+            auto m = LoadModelGlb(c.File.Build(), "Models/Case.glb");
+            ASSERT_TRUE(m) << c.What << ", quantised " << quantised;
+            EXPECT_NEAR(glm::length(m->Vertices[0].Colour - c.Colour), 0, 1e-5) << c.What << ", quantised " << quantised;
+            EXPECT_FLOAT_EQ(m->BoundsLow.x, c.LowX) << c.What << ", quantised " << quantised;
+            EXPECT_NEAR(m->Vertices[0].Normal.z, 1, 1e-5) << c.What << ", quantised " << quantised;
+        }
+    }
+}
+
+TEST(Models, SignedNormalisedNumbersReachMinusOne) {
+    // An 8-bit normal of -127 (and -128, glTF's second code for -1) points straight down -z.
+    for (int code : {-127, -128}) {
+        GlbFile file;
+        file.Quantised = true;
+        std::string bytes = file.Build();
+        // The normals follow the 24 bytes of positions, four bytes each: z is the third.
+        const size_t bin = bytes.size() - 24 - 12 - 12;
+        for (size_t k = 0; k < 3; ++k) bytes[bin + 24 + k * 4 + 2] = static_cast<char>(code);
+        auto m = LoadModelGlb(bytes, "Models/Down.glb");
+        ASSERT_TRUE(m) << code;
+        EXPECT_NEAR(m->Vertices[0].Normal.z, -1, 1e-6) << code;
     }
 }
 
@@ -133,6 +184,12 @@ TEST(Models, BadBytesGiveNoModelAndOneLineNamingTheFile) {
     const std::string good = GlbFile{}.Build();
     std::string wrongLength = good;
     wrongLength[8] = 1; // the header's total length no longer matches
+    auto edited = [](std::function<void(nlohmann::json&)> edit) {
+        GlbFile file;
+        file.Quantised = true;
+        file.Edit = std::move(edit);
+        return file.Build();
+    };
     const struct {
         const char* What;
         std::string Bytes;
@@ -142,6 +199,14 @@ TEST(Models, BadBytesGiveNoModelAndOneLineNamingTheFile) {
         {"cut short", good.substr(0, good.size() / 2)},
         {"wrong length", wrongLength},
         {"json glTF, not binary", "{\"asset\":{\"version\":\"2.0\"}}"},
+        {"an extension it cannot read", edited([](nlohmann::json& d) { d["extensionsRequired"].push_back("KHR_draco_mesh_compression"); })},
+        {"a buffer in another file", edited([](nlohmann::json& d) { d["buffers"][0]["uri"] = "town.bin"; })},
+        {"a buffer longer than the chunk", edited([](nlohmann::json& d) { d["buffers"][0]["byteLength"] = 4096; })},
+        {"a node names no mesh", edited([](nlohmann::json& d) { d["nodes"][0]["mesh"] = 7; })},
+        {"a node is its own child", edited([](nlohmann::json& d) { d["nodes"][0]["children"] = {0}; })},
+        {"positions in two numbers", edited([](nlohmann::json& d) { d["accessors"][0]["type"] = "VEC2"; })},
+        {"indices that are positions", edited([](nlohmann::json& d) { d["meshes"][0]["primitives"][0]["indices"] = 0; })},
+        {"mistyped fields", edited([](nlohmann::json& d) { d["accessors"][0]["count"] = "three"; })},
     };
     for (const auto& c : cases) {
         LogCapture log;
@@ -153,7 +218,7 @@ TEST(Models, BadBytesGiveNoModelAndOneLineNamingTheFile) {
 
 TEST(Models, AnAccessorPastItsBufferIsRefused) {
     // A position accessor that claims more vertices than its buffer holds.
-    std::string bytes = GlbFile{true, false, {}, {}}.Build();
+    std::string bytes = GlbFile{true, false, {}, {}, false, {}}.Build();
     const std::string from = "\"count\":3,\"max\"";
     size_t at = bytes.find(from);
     ASSERT_NE(at, std::string::npos);
@@ -161,6 +226,31 @@ TEST(Models, AnAccessorPastItsBufferIsRefused) {
     LogCapture log;
     EXPECT_FALSE(LoadModelGlb(bytes, "Models/Long.glb"));
     EXPECT_TRUE(log.Contains("Models/Long.glb"));
+}
+
+TEST(Models, AQuantisedAccessorPastItsBufferIsRefused) {
+    // Quantised elements are padded (8 bytes for three 16-bit numbers): the checks must use
+    // the stride, not the numbers' own size.
+    const struct {
+        const char* What;
+        std::function<void(nlohmann::json&)> Edit;
+    } cases[] = {
+        {"one vertex too many", [](nlohmann::json& d) { d["accessors"][0]["count"] = 4; }},
+        {"the view shorter than its stride needs", [](nlohmann::json& d) { d["bufferViews"][0]["byteLength"] = 21; }},
+        {"the accessor starting late in its view", [](nlohmann::json& d) { d["accessors"][0]["byteOffset"] = 4; }},
+        {"a stride under the element", [](nlohmann::json& d) { d["bufferViews"][0]["byteStride"] = 4; }},
+        {"the view past the chunk", [](nlohmann::json& d) { d["bufferViews"][0]["byteOffset"] = 4000; }},
+    };
+    for (const auto& c : cases) {
+        GlbFile file;
+        file.Quantised = true;
+        file.Edit = c.Edit;
+        LogCapture log;
+        EXPECT_FALSE(LoadModelGlb(file.Build(), "Models/Long.glb")) << c.What;
+        ASSERT_EQ(log.Lines().size(), 1u) << c.What;
+        EXPECT_TRUE(log.Contains("Models/Long.glb")) << c.What;
+        EXPECT_TRUE(log.Contains("past the end of its buffer")) << c.What;
+    }
 }
 
 TEST(Models, EveryShippedModelLoadsWithColourAndASensibleSize) {

@@ -657,47 +657,62 @@ for _i in range(len(HOUSES)):
 # ---- glTF binary ------------------------------------------------------------------------
 
 def glb(mesh):
-    """The mesh as glTF 2.0 binary. Ours is a left-handed frame (x right, y up, z forward);
-    glTF's is right-handed with the same up and forward, so x is mirrored and the winding turns."""
-    pos, nrm, col, idx = bytearray(), bytearray(), bytearray(), []
+    """The mesh as glTF 2.0 binary, small: positions as normalised 16-bit numbers with their
+    scale and centre in the node (KHR_mesh_quantization), a colour per vertex as normalised
+    8-bit, no normals (the loader gives each triangle its facet's normal, which is what these
+    flat-shaded pieces have), so faces of one colour share their corners. Ours is a left-handed
+    frame (x right, y up, z forward); glTF's is right-handed with the same up and forward, so x
+    is mirrored and the winding turns."""
     low, high = [1e30] * 3, [-1e30] * 3
+    for p0, p1, p2, _n, _c in mesh.tris:
+        for p in (p0, p1, p2):
+            q = (-p[0], p[1], p[2])
+            for k in range(3):
+                low[k], high[k] = min(low[k], q[k]), max(high[k], q[k])
+    centre = [(low[k] + high[k]) / 2 for k in range(3)]
+    half = [max((high[k] - low[k]) / 2, 1e-6) for k in range(3)]
+    pos, col, idx = bytearray(), bytearray(), []
+    qlow, qhigh = [32767] * 3, [-32767] * 3
     seen = {}
-    for p0, p1, p2, n, c in mesh.tris:
+    for p0, p1, p2, _n, c in mesh.tris:
+        corners = []
         for p in (p0, p2, p1):
             q = (-p[0], p[1], p[2])
+            key = tuple(max(-32767, min(32767, round((q[k] - centre[k]) / half[k] * 32767))) for k in range(3))
             rgba = tuple(max(0, min(255, round(v * 255))) for v in c) + (255,)
-            key = (tuple(round(v, 5) for v in q), tuple(round(-n[0], 4) if k == 0 else round(n[k], 4) for k in range(3)), rgba)
-            if key not in seen:
-                seen[key] = len(seen)
-                pos += struct.pack("<3f", *key[0])
-                nrm += struct.pack("<3f", *key[1])
+            corners.append((key, rgba))
+        if corners[0][0] in (corners[1][0], corners[2][0]) or corners[1][0] == corners[2][0]:
+            continue  # a sliver that rounding closed: it has no facet to draw
+        for key, rgba in corners:
+            if (key, rgba) not in seen:
+                seen[(key, rgba)] = len(seen)
+                pos += struct.pack("<3hxx", *key)
                 col += struct.pack("<4B", *rgba)
                 for k in range(3):
-                    low[k], high[k] = min(low[k], key[0][k]), max(high[k], key[0][k])
-            idx.append(seen[key])
+                    qlow[k], qhigh[k] = min(qlow[k], key[k]), max(qhigh[k], key[k])
+            idx.append(seen[(key, rgba)])
     count = len(seen)
-    wide = count > 65535
-    ind = struct.pack("<%d%s" % (len(idx), "I" if wide else "H"), *idx)
+    kind, code, size = ("B", 5121, 1) if count <= 256 else ("H", 5123, 2) if count <= 65536 else ("I", 5125, 4)
+    ind = struct.pack("<%d%s" % (len(idx), kind), *idx)
     ind += b"\0" * (-len(ind) % 4)
-    blob = bytes(pos + nrm + col + ind)
+    blob = bytes(pos + col + ind)
+    scale = [h / 32767 for h in half]
     doc = {
         "asset": {"version": "2.0", "generator": "School Run tools/models/make_models.py"},
-        "scene": 0, "scenes": [{"nodes": [0]}], "nodes": [{"mesh": 0}],
-        "meshes": [{"primitives": [{"attributes": {"POSITION": 0, "NORMAL": 1, "COLOR_0": 2}, "indices": 3, "mode": 4}]}],
+        "extensionsUsed": ["KHR_mesh_quantization"], "extensionsRequired": ["KHR_mesh_quantization"],
+        "scene": 0, "scenes": [{"nodes": [0]}],
+        "nodes": [{"mesh": 0, "translation": [float("%.7g" % v) for v in centre], "scale": [float("%.9g" % v) for v in scale]}],
+        "meshes": [{"primitives": [{"attributes": {"POSITION": 0, "COLOR_0": 1}, "indices": 2, "mode": 4}]}],
         "buffers": [{"byteLength": len(blob)}],
         "bufferViews": [
-            {"buffer": 0, "byteOffset": 0, "byteLength": len(pos), "target": 34962},
-            {"buffer": 0, "byteOffset": len(pos), "byteLength": len(nrm), "target": 34962},
-            {"buffer": 0, "byteOffset": len(pos) + len(nrm), "byteLength": len(col), "target": 34962},
-            {"buffer": 0, "byteOffset": len(pos) + len(nrm) + len(col), "byteLength": len(idx) * (4 if wide else 2),
-             "target": 34963},
+            {"buffer": 0, "byteOffset": 0, "byteLength": len(pos), "byteStride": 8, "target": 34962},
+            {"buffer": 0, "byteOffset": len(pos), "byteLength": len(col), "target": 34962},
+            {"buffer": 0, "byteOffset": len(pos) + len(col), "byteLength": len(idx) * size, "target": 34963},
         ],
         "accessors": [
-            {"bufferView": 0, "componentType": 5126, "count": count, "type": "VEC3",
-             "min": [round(v, 5) for v in low], "max": [round(v, 5) for v in high]},
-            {"bufferView": 1, "componentType": 5126, "count": count, "type": "VEC3"},
-            {"bufferView": 2, "componentType": 5121, "normalized": True, "count": count, "type": "VEC4"},
-            {"bufferView": 3, "componentType": 5125 if wide else 5123, "count": len(idx), "type": "SCALAR"},
+            {"bufferView": 0, "componentType": 5122, "count": count, "type": "VEC3", "min": qlow, "max": qhigh},
+            {"bufferView": 1, "componentType": 5121, "normalized": True, "count": count, "type": "VEC4"},
+            {"bufferView": 2, "componentType": code, "count": len(idx), "type": "SCALAR"},
         ],
     }
     text = json.dumps(doc, separators=(",", ":")).encode()
