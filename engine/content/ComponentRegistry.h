@@ -23,10 +23,21 @@
 namespace engine {
 
 struct ComponentType {
+    // How one field is read from and written to content. One small object per registered
+    // field: a std::function pair per field (two closures for every type and field) was the
+    // largest part of the browser's program.
+    class FieldAccess {
+    public:
+        virtual ~FieldAccess() = default;
+        virtual bool Read(Component& c, const Json& j, FieldContext& ctx) const = 0;
+        virtual Json Write(const Component& c, FieldContext& ctx) const = 0;
+    };
     struct FieldInfo {
         std::string Name;
-        std::function<bool(Component&, const Json&, FieldContext&)> Read;
-        std::function<Json(const Component&, FieldContext&)> Write;
+        std::shared_ptr<const FieldAccess> Access;
+
+        bool Read(Component& c, const Json& j, FieldContext& ctx) const { return Access->Read(c, j, ctx); }
+        Json Write(const Component& c, FieldContext& ctx) const { return Access->Write(c, ctx); }
     };
     struct MethodInfo {
         std::string Name;
@@ -35,13 +46,68 @@ struct ComponentType {
 
     std::string Name;
     std::type_index Type = typeid(void);
-    std::function<Component*(Node&)> Add;
+    Component* (*Add)(Node&) = nullptr; // none for a type without a default constructor
     std::vector<FieldInfo> Fields;
     std::vector<MethodInfo> Methods;
 
     const FieldInfo* FindField(std::string_view name) const;
     const MethodInfo* FindMethod(std::string_view name) const;
 };
+
+namespace detail {
+
+// The codec's part depends on the value's type only, so each value type's reading and writing
+// is made once; only the member lookup is made per component type.
+template <class V>
+class ValueField : public ComponentType::FieldAccess {
+public:
+    bool Read(Component& c, const Json& j, FieldContext& ctx) const final { return FieldCodec<V>::Read(j, Of(c), ctx); }
+    Json Write(const Component& c, FieldContext& ctx) const final { return FieldCodec<V>::Write(Of(c), ctx); }
+
+private:
+    virtual V& Of(Component& c) const = 0;
+    virtual const V& Of(const Component& c) const = 0;
+};
+
+template <class T, class V>
+class MemberField final : public ValueField<V> {
+public:
+    explicit MemberField(V T::*member) : member(member) {}
+
+private:
+    V& Of(Component& c) const override { return static_cast<T&>(c).*member; }
+    const V& Of(const Component& c) const override { return static_cast<const T&>(c).*member; }
+    V T::*member;
+};
+
+template <class T, class V>
+class PropertyField final : public ComponentType::FieldAccess {
+public:
+    PropertyField(std::function<V(const T&)> get, std::function<void(T&, V)> set) : get(std::move(get)), set(std::move(set)) {}
+
+    bool Read(Component& c, const Json& j, FieldContext& ctx) const override {
+        // Shared: references inside the value are filled in later.
+        auto value = std::make_shared<V>();
+        size_t resolves = ctx.ResolveCount();
+        if (!FieldCodec<V>::Read(j, *value, ctx)) return false;
+        T& target = static_cast<T&>(c);
+        if (ctx.ResolveCount() != resolves) {
+            ctx.AfterResolve([set = set, &target, value] { set(target, *value); });
+        } else {
+            set(target, std::move(*value));
+        }
+        return true;
+    }
+    Json Write(const Component& c, FieldContext& ctx) const override {
+        return FieldCodec<V>::Write(get(static_cast<const T&>(c)), ctx);
+    }
+
+private:
+    std::function<V(const T&)> get;
+    std::function<void(T&, V)> set;
+};
+
+} // namespace detail
 
 template <class T>
 class ComponentTypeBuilder {
@@ -50,36 +116,15 @@ public:
 
     template <class V>
     ComponentTypeBuilder& Field(std::string name, V T::*member) {
-        type->Fields.push_back({std::move(name),
-                                [member](Component& c, const Json& j, FieldContext& ctx) {
-                                    return FieldCodec<V>::Read(j, static_cast<T&>(c).*member, ctx);
-                                },
-                                [member](const Component& c, FieldContext& ctx) {
-                                    return FieldCodec<V>::Write(static_cast<const T&>(c).*member, ctx);
-                                }});
+        type->Fields.push_back({std::move(name), std::make_shared<detail::MemberField<T, V>>(member)});
         return *this;
     }
 
     // A field read and written through functions, for values that need work on assignment.
     template <class V>
     ComponentTypeBuilder& Property(std::string name, std::function<V(const T&)> get, std::function<void(T&, V)> set) {
-        type->Fields.push_back({std::move(name),
-                                [set](Component& c, const Json& j, FieldContext& ctx) {
-                                    // Shared: references inside the value are filled in later.
-                                    auto value = std::make_shared<V>();
-                                    size_t resolves = ctx.ResolveCount();
-                                    if (!FieldCodec<V>::Read(j, *value, ctx)) return false;
-                                    T& target = static_cast<T&>(c);
-                                    if (ctx.ResolveCount() != resolves) {
-                                        ctx.AfterResolve([set, &target, value] { set(target, *value); });
-                                    } else {
-                                        set(target, std::move(*value));
-                                    }
-                                    return true;
-                                },
-                                [get](const Component& c, FieldContext& ctx) {
-                                    return FieldCodec<V>::Write(get(static_cast<const T&>(c)), ctx);
-                                }});
+        type->Fields.push_back(
+            {std::move(name), std::make_shared<detail::PropertyField<T, V>>(std::move(get), std::move(set))});
         return *this;
     }
 

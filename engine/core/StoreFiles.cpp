@@ -87,11 +87,12 @@ public:
         return false;
     }
 
+    // The bytes read and written again: the library's file copy brings its file streams and
+    // their locales (tens of KB) into the browser's program for these small files.
     bool Copy(const fs::path& from, const fs::path& to, std::string& why) override {
-        std::error_code ec;
-        fs::copy_file(from, to, fs::copy_options::overwrite_existing, ec);
-        if (ec) why = ec.message();
-        return !ec;
+        std::string text;
+        if (!ReadFileBytes(from, text, &why)) return false;
+        return Write(to, text, why);
     }
 
     bool Remove(const fs::path& file, std::string& why) override {
