@@ -2,8 +2,8 @@
 # Builds the browser version into build/web/site/: the page, the program (schoolrun.js and
 # schoolrun.wasm) and the packed content (content.js and content.data). Any static web server
 # can serve the folder: `python3 -m http.server -d build/web/site 8000`. See docs/web.md.
-# Needs Debian's emscripten, node-acorn, binaryen, libharfbuzz-bin and libvorbis-dev
-# (tools/install-deps.sh).
+# Needs Debian's emscripten, node-acorn, node-terser, binaryen, libharfbuzz-bin and
+# libvorbis-dev (tools/install-deps.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -14,6 +14,7 @@ command -v wasm-opt >/dev/null || fail "wasm-opt not found: run tools/install-de
 # Emscripten's optimiser loads Debian's acorn from the node modules folder.
 acorn=$(dpkg -L node-acorn 2>/dev/null | grep -m1 '/acorn/package.json$' || true)
 [ -n "$acorn" ] || fail "node-acorn is not installed: run tools/install-deps.sh"
+dpkg -L node-terser 2>/dev/null | grep -q '/terser/package.json$' || fail "node-terser is not installed: run tools/install-deps.sh"
 export NODE_PATH
 NODE_PATH=$(dirname "$(dirname "$acorn")")
 
@@ -79,6 +80,20 @@ python3 /usr/share/emscripten/tools/file_packager.py "$testing/content.data" --p
   --js-output="$testing/content.js" --no-node >/dev/null 2>&1 || fail "file_packager could not pack $testing/staged"
 rm -rf "$testing/staged"
 cp "$build/web-program/schoolrun.js" "$build/web-program/schoolrun.wasm" "$site/"
+# The scripts minified (a sixth of their gzipped size): local names shortened and dead code
+# dropped, every global and property name kept, so the page, the content package and the tests
+# reach the same Module, FS and calls. Emscripten's own minifier is Closure, which Debian's is
+# too old for (docs/web.md).
+node - "$site/schoolrun.js" "$site/content.js" "$site/loader.js" <<'JS' || fail "terser could not minify the scripts"
+const { minify } = require("terser");
+const fs = require("fs");
+(async () => {
+  for (const file of process.argv.slice(2)) {
+    const out = await minify(fs.readFileSync(file, "utf8"), { ecma: 2020, compress: { passes: 2 }, mangle: true });
+    fs.writeFileSync(file, out.code);
+  }
+})().catch((e) => { console.error(e.message); process.exit(1); });
+JS
 # One more size pass of Debian's binaryen over what emcc's own wasm-opt left (a few KB), on
 # the plain features emcc 3.1.6 emits.
 wasm-opt -Oz --converge --mvp-features --enable-mutable-globals "$site/schoolrun.wasm" -o "$site/schoolrun.wasm"

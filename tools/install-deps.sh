@@ -7,7 +7,7 @@ packages=(
   # build; clang's runtime libraries for libFuzzer and the sanitizers (the fuzz preset)
   build-essential cmake ninja-build pkg-config clang libclang-rt-14-dev
   # libraries
-  nlohmann-json3-dev libglm-dev libstb-dev libtinygltf-dev
+  nlohmann-json3-dev libglm-dev libstb-dev
   libglfw3-dev libgles-dev libegl-dev libopenal-dev
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev
@@ -18,9 +18,9 @@ packages=(
   time
   # fonts the game ships as content (CJK-capable)
   fonts-noto-cjk fonts-dejavu-core
-  # the browser build (tools/build-web.sh): compiler, its optimiser's parser, the font
-  # subsetter; headless chromium for the browser tests (playwright-core comes from npm)
-  emscripten node-acorn chromium
+  # the browser build (tools/build-web.sh): compiler, its optimiser's parser, the script
+  # minifier, the font subsetter; headless chromium for the browser tests (playwright-core comes from npm)
+  emscripten node-acorn node-terser chromium
   # every build: the display font cut to the game's characters (hb-subset), the sounds
   # encoded as Ogg Vorbis (libvorbisenc); wasm-opt for the browser build's size
   libharfbuzz-bin libvorbis-dev binaryen

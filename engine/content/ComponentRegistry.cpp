@@ -34,6 +34,14 @@ const ComponentType::MethodInfo* ComponentType::FindMethod(std::string_view name
     return nullptr;
 }
 
+void ComponentType::AddField(std::string name, std::shared_ptr<const FieldAccess> access) {
+    Fields.push_back({std::move(name), std::move(access)});
+}
+
+void ComponentType::AddMethod(std::string name, std::function<void(Component&, const std::string&)> call) {
+    Methods.push_back({std::move(name), std::move(call)});
+}
+
 ComponentType& ComponentRegistry::Add(std::string name, std::type_index type) {
     Registry& r = Types();
     auto it = r.byName.find(name);

@@ -52,6 +52,9 @@ struct ComponentType {
 
     const FieldInfo* FindField(std::string_view name) const;
     const MethodInfo* FindMethod(std::string_view name) const;
+    // Out of line, so that each registration is a call, not a copy of the vector's growth.
+    void AddField(std::string name, std::shared_ptr<const FieldAccess> access);
+    void AddMethod(std::string name, std::function<void(Component&, const std::string&)> call);
 };
 
 namespace detail {
@@ -116,30 +119,27 @@ public:
 
     template <class V>
     ComponentTypeBuilder& Field(std::string name, V T::*member) {
-        type->Fields.push_back({std::move(name), std::make_shared<detail::MemberField<T, V>>(member)});
+        type->AddField(std::move(name), std::make_shared<detail::MemberField<T, V>>(member));
         return *this;
     }
 
     // A field read and written through functions, for values that need work on assignment.
     template <class V>
     ComponentTypeBuilder& Property(std::string name, std::function<V(const T&)> get, std::function<void(T&, V)> set) {
-        type->Fields.push_back(
-            {std::move(name), std::make_shared<detail::PropertyField<T, V>>(std::move(get), std::move(set))});
+        type->AddField(std::move(name), std::make_shared<detail::PropertyField<T, V>>(std::move(get), std::move(set)));
         return *this;
     }
 
     ComponentTypeBuilder& Method(std::string name, void (T::*method)()) {
-        type->Methods.push_back({std::move(name), [method](Component& c, const std::string&) { (static_cast<T&>(c).*method)(); }});
+        type->AddMethod(std::move(name), [method](Component& c, const std::string&) { (static_cast<T&>(c).*method)(); });
         return *this;
     }
     ComponentTypeBuilder& Method(std::string name, void (T::*method)(const std::string&)) {
-        type->Methods.push_back(
-            {std::move(name), [method](Component& c, const std::string& arg) { (static_cast<T&>(c).*method)(arg); }});
+        type->AddMethod(std::move(name), [method](Component& c, const std::string& arg) { (static_cast<T&>(c).*method)(arg); });
         return *this;
     }
     ComponentTypeBuilder& Method(std::string name, void (T::*method)(std::string)) {
-        type->Methods.push_back(
-            {std::move(name), [method](Component& c, const std::string& arg) { (static_cast<T&>(c).*method)(arg); }});
+        type->AddMethod(std::move(name), [method](Component& c, const std::string& arg) { (static_cast<T&>(c).*method)(arg); });
         return *this;
     }
 
