@@ -80,17 +80,22 @@ python3 /usr/share/emscripten/tools/file_packager.py "$testing/content.data" --p
   --js-output="$testing/content.js" --no-node >/dev/null 2>&1 || fail "file_packager could not pack $testing/staged"
 rm -rf "$testing/staged"
 cp "$build/web-program/schoolrun.js" "$build/web-program/schoolrun.wasm" "$site/"
-# The scripts minified (a sixth of their gzipped size): local names shortened and dead code
-# dropped, every global and property name kept, so the page, the content package and the tests
-# reach the same Module, FS and calls. Emscripten's own minifier is Closure, which Debian's is
-# too old for (docs/web.md).
-node - "$site/schoolrun.js" "$site/content.js" "$site/loader.js" <<'JS' || fail "terser could not minify the scripts"
+# The scripts minified (a fifth of their gzipped size): names shortened and dead code dropped,
+# every property name kept, so the page, the content package and the tests reach the same
+# Module.FS and Module.ccall. The program's script shares nothing with the page but Module, so
+# its top-level names are shortened too; the page's and the package's keep theirs. Emscripten's
+# own minifier is Closure, which Debian's is too old for (docs/web.md).
+node - "$site" <<'JS' || fail "terser could not minify the scripts"
 const { minify } = require("terser");
 const fs = require("fs");
+const path = require("path");
+const own = { compress: { passes: 2, toplevel: true }, mangle: { toplevel: true, reserved: ["Module"] } };
+const shared = { compress: { passes: 2 }, mangle: true };
 (async () => {
-  for (const file of process.argv.slice(2)) {
-    const out = await minify(fs.readFileSync(file, "utf8"), { ecma: 2020, compress: { passes: 2 }, mangle: true });
-    fs.writeFileSync(file, out.code);
+  for (const [file, options] of [["schoolrun.js", own], ["content.js", shared], ["loader.js", shared]]) {
+    const at = path.join(process.argv[2], file);
+    const out = await minify(fs.readFileSync(at, "utf8"), { ecma: 2020, ...options });
+    fs.writeFileSync(at, out.code);
   }
 })().catch((e) => { console.error(e.message); process.exit(1); });
 JS
