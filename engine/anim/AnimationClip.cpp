@@ -1,4 +1,5 @@
 #include "engine/anim/AnimationClip.h"
+#include "engine/core/StableSort.h"
 
 #include <algorithm>
 
@@ -32,12 +33,10 @@ Vec4 AnimationTrack::Sample(float time) const {
 void AnimationClip::Prepare() {
     float last = 0;
     for (AnimationTrack& track : Tracks) {
-        std::stable_sort(track.Keys.begin(), track.Keys.end(),
-                         [](const AnimationKey& a, const AnimationKey& b) { return a.Time < b.Time; });
+        StableSort(track.Keys, [](const AnimationKey& a, const AnimationKey& b) { return a.Time < b.Time; });
         if (!track.Keys.empty()) last = std::max(last, track.Keys.back().Time);
     }
-    std::stable_sort(Events.begin(), Events.end(),
-                     [](const AnimationEvent& a, const AnimationEvent& b) { return a.Time < b.Time; });
+    StableSort(Events, [](const AnimationEvent& a, const AnimationEvent& b) { return a.Time < b.Time; });
     if (!Events.empty()) last = std::max(last, Events.back().Time);
     if (Length <= 0) Length = last;
 }

@@ -8,6 +8,7 @@
 #include "engine/core/ColorTarget.h"
 #include "engine/core/Log.h"
 #include "engine/core/Node.h"
+#include "engine/core/StableSort.h"
 #include "engine/core/World.h"
 
 namespace engine {
@@ -329,7 +330,7 @@ bool Animator::Doomed() const {
 
 void Animator::Dispatch(unsigned gen) {
     if (pending.empty()) return;
-    std::stable_sort(pending.begin(), pending.end(), [](const Pending& a, const Pending& b) { return a.At < b.At; });
+    StableSort(pending, [](const Pending& a, const Pending& b) { return a.At < b.At; });
     std::vector<std::pair<Component*, AnimationEventReceiver*>> receivers;
     for (size_t e = 0; e < pending.size(); ++e) {
         // Disabled, deactivated, destroyed or re-controlled by an earlier receiver: no more events.

@@ -59,28 +59,20 @@ struct ComponentType {
 
 namespace detail {
 
-// The codec's part depends on the value's type only, so each value type's reading and writing
-// is made once; only the member lookup is made per component type.
+// A member field, one class per value type: the member is kept as a pointer to a member of
+// Component. The cast from the component type's own member pointer is defined (Component is its
+// base, and every component it reads is of that type), so no code or table is made per
+// component type and field.
 template <class V>
-class ValueField : public ComponentType::FieldAccess {
+class MemberField final : public ComponentType::FieldAccess {
 public:
-    bool Read(Component& c, const Json& j, FieldContext& ctx) const final { return FieldCodec<V>::Read(j, Of(c), ctx); }
-    Json Write(const Component& c, FieldContext& ctx) const final { return FieldCodec<V>::Write(Of(c), ctx); }
+    explicit MemberField(V Component::*member) : member(member) {}
+
+    bool Read(Component& c, const Json& j, FieldContext& ctx) const override { return FieldCodec<V>::Read(j, c.*member, ctx); }
+    Json Write(const Component& c, FieldContext& ctx) const override { return FieldCodec<V>::Write(c.*member, ctx); }
 
 private:
-    virtual V& Of(Component& c) const = 0;
-    virtual const V& Of(const Component& c) const = 0;
-};
-
-template <class T, class V>
-class MemberField final : public ValueField<V> {
-public:
-    explicit MemberField(V T::*member) : member(member) {}
-
-private:
-    V& Of(Component& c) const override { return static_cast<T&>(c).*member; }
-    const V& Of(const Component& c) const override { return static_cast<const T&>(c).*member; }
-    V T::*member;
+    V Component::*member;
 };
 
 template <class T, class V>
@@ -119,7 +111,7 @@ public:
 
     template <class V>
     ComponentTypeBuilder& Field(std::string name, V T::*member) {
-        type->AddField(std::move(name), std::make_shared<detail::MemberField<T, V>>(member));
+        type->AddField(std::move(name), std::make_shared<detail::MemberField<V>>(static_cast<V Component::*>(member)));
         return *this;
     }
 

@@ -8,6 +8,7 @@
 #include "engine/content/TextAsset.h"
 #include "engine/core/FileBytes.h"
 #include "engine/core/Log.h"
+#include "engine/core/StableSort.h"
 
 namespace fs = std::filesystem;
 
@@ -217,7 +218,7 @@ std::vector<std::shared_ptr<Resource>> Resources::LoadAllTyped(std::type_index t
     for (const auto& [t, e] : s.loaders) {
         for (const std::string& x : e.Extensions) extensions.emplace_back(x, t);
     }
-    std::stable_sort(extensions.begin(), extensions.end(), [](const auto& a, const auto& b) { return a.first.size() > b.first.size(); });
+    StableSort(extensions, [](const auto& a, const auto& b) { return a.first.size() > b.first.size(); });
 
     std::vector<std::string> names;
     for (const auto& item : fs::directory_iterator(directory, ec)) {

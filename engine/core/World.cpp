@@ -4,6 +4,7 @@
 #include <cassert>
 
 #include "engine/core/Log.h"
+#include "engine/core/StableSort.h"
 
 namespace engine {
 
@@ -101,8 +102,7 @@ void World::EndBatch() {
         std::vector<std::pair<Component*, std::shared_ptr<bool>>> items;
         items.reserve(queue.size());
         for (Component* c : queue) items.emplace_back(c, c->LifeToken());
-        std::stable_sort(items.begin(), items.end(),
-                         [](const auto& a, const auto& b) { return a.first->ExecutionOrder() < b.first->ExecutionOrder(); });
+        StableSort(items, [](const auto& a, const auto& b) { return a.first->ExecutionOrder() < b.first->ExecutionOrder(); });
         for (auto& [c, life] : items) {
             if (!*life) continue;
             c->awakeQueued = false;

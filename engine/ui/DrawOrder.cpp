@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "engine/core/StableSort.h"
 #include "engine/core/World.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
@@ -41,8 +42,7 @@ void Walk(Node& node, Layer* layer, std::vector<std::unique_ptr<Layer>>& layers)
 std::vector<DrawItem> CollectDrawOrder(const World& world) {
     std::vector<std::unique_ptr<Layer>> layers;
     for (Node* root : world.Roots()) Walk(*root, nullptr, layers);
-    std::stable_sort(layers.begin(), layers.end(),
-                     [](const auto& a, const auto& b) { return a->Owner->SortingOrder < b->Owner->SortingOrder; });
+    StableSort(layers, [](const auto& a, const auto& b) { return a->Owner->SortingOrder < b->Owner->SortingOrder; });
     std::vector<DrawItem> items;
     for (const auto& layer : layers) {
         for (Graphic* g : layer->Graphics) items.push_back({g, layer->Owner});
