@@ -1,5 +1,6 @@
 #include "engine/core/KeyValueStore.h"
 
+#include <cstdio>
 #include <ctime>
 #include <optional>
 #include <utility>
@@ -58,8 +59,10 @@ std::string UtcStamp() {
     const std::time_t now = std::time(nullptr);
     std::tm utc{};
     gmtime_r(&now, &utc);
-    char text[32];
-    std::strftime(text, sizeof text, "%Y%m%dT%H%M%SZ", &utc);
+    // As strftime's "%Y%m%dT%H%M%SZ": the browser's strftime is 7 KB of script for this one stamp.
+    char text[40];
+    std::snprintf(text, sizeof text, "%04d%02d%02dT%02d%02d%02dZ", utc.tm_year + 1900, utc.tm_mon + 1, utc.tm_mday, utc.tm_hour,
+                  utc.tm_min, utc.tm_sec);
     return text;
 }
 

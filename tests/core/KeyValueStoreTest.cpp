@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -158,6 +159,9 @@ TEST_F(KeyValueStoreTest, DamagedFileIsRecoveredFromTheBackup) {
     // The damaged text is kept, not overwritten.
     ASSERT_EQ(Corrupt().size(), 1u);
     EXPECT_EQ(Read(Corrupt().front()), "{\n    \"Data\": \"half");
+    // Named by the UTC time it was found: store.json.corrupt-YYYYMMDDTHHMMSSZ.
+    const std::string name = Corrupt().front().filename().string();
+    EXPECT_TRUE(std::regex_match(name, std::regex(R"(store\.json\.corrupt-20\d{2}(0[1-9]|1[0-2])[0-3]\dT[0-2]\d[0-5]\d[0-6]\dZ)"))) << name;
 }
 
 TEST_F(KeyValueStoreTest, DamagedFileWithoutBackupIsMovedAside) {
