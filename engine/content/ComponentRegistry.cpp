@@ -38,8 +38,12 @@ void ComponentType::AddField(std::string name, std::shared_ptr<const FieldAccess
     Fields.push_back({std::move(name), std::move(access)});
 }
 
-void ComponentType::AddMethod(std::string name, std::function<void(Component&, const std::string&)> call) {
-    Methods.push_back({std::move(name), std::move(call)});
+void ComponentType::AddMethod(MethodInfo method) { Methods.push_back(std::move(method)); }
+
+void ComponentType::MethodInfo::Call(Component& c, const std::string& argument) const {
+    if (Plain) (c.*Plain)();
+    else if (ByReference) (c.*ByReference)(argument);
+    else if (ByValue) (c.*ByValue)(argument);
 }
 
 ComponentType& ComponentRegistry::Add(std::string name, std::type_index type) {

@@ -39,9 +39,16 @@ struct ComponentType {
         bool Read(Component& c, const Json& j, FieldContext& ctx) const { return Access->Read(c, j, ctx); }
         Json Write(const Component& c, FieldContext& ctx) const { return Access->Write(c, ctx); }
     };
+    // A method content may call by name: one of the three forms, kept as a pointer to a member
+    // function of Component (defined for the same reason as MemberField's), so no closure is
+    // made per component type.
     struct MethodInfo {
         std::string Name;
-        std::function<void(Component&, const std::string&)> Call;
+        void (Component::*Plain)() = nullptr;
+        void (Component::*ByReference)(const std::string&) = nullptr;
+        void (Component::*ByValue)(std::string) = nullptr;
+
+        void Call(Component& c, const std::string& argument) const;
     };
 
     std::string Name;
@@ -54,15 +61,16 @@ struct ComponentType {
     const MethodInfo* FindMethod(std::string_view name) const;
     // Out of line, so that each registration is a call, not a copy of the vector's growth.
     void AddField(std::string name, std::shared_ptr<const FieldAccess> access);
-    void AddMethod(std::string name, std::function<void(Component&, const std::string&)> call);
+    void AddMethod(MethodInfo method);
 };
 
 namespace detail {
 
 // A member field, one class per value type: the member is kept as a pointer to a member of
-// Component. The cast from the component type's own member pointer is defined (Component is its
-// base, and every component it reads is of that type), so no code or table is made per
-// component type and field.
+// Component, so no code or table is made per component type and field. The cast from the
+// component type's member pointer is defined: Component is a base of the class that declares
+// the member (register fields and methods of the component's own classes, not of a mix-in
+// that does not derive from Component), and a field is only read on a component of its type.
 template <class V>
 class MemberField final : public ComponentType::FieldAccess {
 public:
@@ -123,15 +131,15 @@ public:
     }
 
     ComponentTypeBuilder& Method(std::string name, void (T::*method)()) {
-        type->AddMethod(std::move(name), [method](Component& c, const std::string&) { (static_cast<T&>(c).*method)(); });
+        type->AddMethod({std::move(name), static_cast<void (Component::*)()>(method), nullptr, nullptr});
         return *this;
     }
     ComponentTypeBuilder& Method(std::string name, void (T::*method)(const std::string&)) {
-        type->AddMethod(std::move(name), [method](Component& c, const std::string& arg) { (static_cast<T&>(c).*method)(arg); });
+        type->AddMethod({std::move(name), nullptr, static_cast<void (Component::*)(const std::string&)>(method), nullptr});
         return *this;
     }
     ComponentTypeBuilder& Method(std::string name, void (T::*method)(std::string)) {
-        type->AddMethod(std::move(name), [method](Component& c, const std::string& arg) { (static_cast<T&>(c).*method)(arg); });
+        type->AddMethod({std::move(name), nullptr, nullptr, static_cast<void (Component::*)(std::string)>(method)});
         return *this;
     }
 
