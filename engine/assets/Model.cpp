@@ -8,6 +8,7 @@
 #include <cstring>
 #include <map>
 #include <string>
+#include <utility>
 
 #include <glm/gtc/quaternion.hpp>
 #include <glm/gtc/type_ptr.hpp>
@@ -343,20 +344,24 @@ std::uint32_t Word(std::string_view bytes, size_t at) {
 
 // The JSON and binary chunks of a glTF binary file, or why it is not one.
 bool Chunks(std::string_view bytes, std::string_view& text, std::string_view& bin, std::string& why) {
-    if (bytes.size() < 20 || bytes.substr(0, 4) != "glTF") return why = "no glTF binary header", false;
-    if (Word(bytes, 4) != 2) return why = "glTF binary version " + std::to_string(Word(bytes, 4)) + ", not 2", false;
+    auto refuse = [&](std::string what) {
+        why = std::move(what);
+        return false;
+    };
+    if (bytes.size() < 20 || bytes.substr(0, 4) != "glTF") return refuse("no glTF binary header");
+    if (Word(bytes, 4) != 2) return refuse("glTF binary version " + std::to_string(Word(bytes, 4)) + ", not 2");
     if (Word(bytes, 8) != bytes.size()) {
-        return why = "the header says " + std::to_string(Word(bytes, 8)) + " bytes, the file has " + std::to_string(bytes.size()), false;
+        return refuse("the header says " + std::to_string(Word(bytes, 8)) + " bytes, the file has " + std::to_string(bytes.size()));
     }
     const size_t textLength = Word(bytes, 12);
-    if (Word(bytes, 16) != 0x4E4F534A || textLength > bytes.size() - 20) return why = "the first chunk is not JSON in the file", false;
+    if (Word(bytes, 16) != 0x4E4F534A || textLength > bytes.size() - 20) return refuse("the first chunk is not JSON in the file");
     text = bytes.substr(20, textLength);
     bin = {};
     const size_t next = 20 + ((textLength + 3) & ~size_t{3});
     if (next + 8 <= bytes.size()) {
         const size_t binLength = Word(bytes, next);
         if (Word(bytes, next + 4) != 0x004E4942 || binLength > bytes.size() - next - 8) {
-            return why = "the second chunk is not binary data in the file", false;
+            return refuse("the second chunk is not binary data in the file");
         }
         bin = bytes.substr(next + 8, binLength);
     }
