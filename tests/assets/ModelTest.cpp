@@ -165,19 +165,36 @@ TEST(Models, ColoursNodeTransformsAndMissingNormalsAreBakedIn) {
     }
 }
 
-TEST(Models, SignedNormalisedNumbersReachMinusOne) {
+TEST(Models, SignedNormalisedNumbersAreReadSignedAndReachMinusOne) {
+    // The binary chunk: 24 bytes of positions, 12 of normals, 12 of colours.
+    auto binaryOf = [](const std::string& bytes) { return bytes.size() - 24 - 12 - 12; };
     // An 8-bit normal of -127 (and -128, glTF's second code for -1) points straight down -z.
     for (int code : {-127, -128}) {
         GlbFile file;
         file.Quantised = true;
         std::string bytes = file.Build();
-        // The normals follow the 24 bytes of positions, four bytes each: z is the third.
-        const size_t bin = bytes.size() - 24 - 12 - 12;
+        const size_t bin = binaryOf(bytes);
         for (size_t k = 0; k < 3; ++k) bytes[bin + 24 + k * 4 + 2] = static_cast<char>(code);
         auto m = LoadModelGlb(bytes, "Models/Down.glb");
         ASSERT_TRUE(m) << code;
         EXPECT_NEAR(m->Vertices[0].Normal.z, -1, 1e-6) << code;
     }
+    // A normalised 16-bit position of -32768 is -1, not a little past it: one vertex at glTF's
+    // x = -1 is our x = +1 exactly.
+    GlbFile file;
+    file.Quantised = true;
+    file.Edit = [](nlohmann::json& d) {
+        d["accessors"][0]["normalized"] = true;
+        d["nodes"][0]["scale"] = {1, 1, 1};
+    };
+    std::string bytes = file.Build();
+    const size_t bin = binaryOf(bytes);
+    bytes[bin + 8] = '\0';
+    bytes[bin + 9] = static_cast<char>(0x80);
+    auto m = LoadModelGlb(bytes, "Models/Edge.glb");
+    ASSERT_TRUE(m);
+    EXPECT_FLOAT_EQ(m->BoundsHigh.x, 1);
+    EXPECT_FLOAT_EQ(m->BoundsLow.x, 0);
 }
 
 TEST(Models, BadBytesGiveNoModelAndOneLineNamingTheFile) {
