@@ -5,6 +5,7 @@
 
 #include <span>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace engine::gl {
@@ -15,10 +16,26 @@ struct ProgramSource {
     const char* Fragment;
 };
 
-// Linked programs from GLSL ES 3.00 sources, in order; 0 for one that fails, after one log
-// line naming it. Every shader is compiled and every program linked before any is asked how
-// it went: a driver that compiles on threads of its own (the browser's) works on them all at
-// once instead of one after the other.
+// Programs whose shaders are compiling and linking: nothing has been asked of the driver yet,
+// so one that compiles on threads of its own (the browser's) works on them all at once while
+// the caller does other work.
+struct PendingPrograms {
+    struct Entry {
+        std::string_view What;
+        GLuint Vertex = 0, Fragment = 0, Program = 0;
+    };
+    std::vector<Entry> Entries;
+    PendingPrograms() = default;
+    PendingPrograms(PendingPrograms&& other) noexcept : Entries(std::move(other.Entries)) { other.Entries.clear(); }
+    PendingPrograms& operator=(PendingPrograms&& other) noexcept;
+    ~PendingPrograms(); // deletes what was never finished
+};
+PendingPrograms StartPrograms(std::span<const ProgramSource> sources);
+// The linked programs, in order; 0 for one that fails, after one log line naming it. Leaves
+// `pending` empty.
+std::vector<GLuint> FinishPrograms(PendingPrograms& pending);
+
+// Both steps at once.
 std::vector<GLuint> BuildPrograms(std::span<const ProgramSource> sources);
 
 // One program, as above.

@@ -26,49 +26,68 @@ bool Compiled(std::string_view what, GLenum type, GLuint shader) {
 
 } // namespace
 
-std::vector<GLuint> BuildPrograms(std::span<const ProgramSource> sources) {
-    struct Pending {
-        GLuint Vertex = 0, Fragment = 0, Program = 0;
-    };
-    std::vector<Pending> pending;
-    pending.reserve(sources.size());
-    for (const ProgramSource& s : sources) {
-        Pending p;
-        p.Vertex = StartCompile(GL_VERTEX_SHADER, s.Vertex);
-        p.Fragment = StartCompile(GL_FRAGMENT_SHADER, s.Fragment);
-        p.Program = glCreateProgram();
-        glAttachShader(p.Program, p.Vertex);
-        glAttachShader(p.Program, p.Fragment);
-        glLinkProgram(p.Program);
-        pending.push_back(p);
+PendingPrograms& PendingPrograms::operator=(PendingPrograms&& other) noexcept {
+    if (this != &other) {
+        PendingPrograms dropped(std::move(*this));
+        Entries = std::move(other.Entries);
+        other.Entries.clear();
     }
+    return *this;
+}
+
+PendingPrograms::~PendingPrograms() {
+    for (const Entry& e : Entries) {
+        glDeleteShader(e.Vertex);
+        glDeleteShader(e.Fragment);
+        glDeleteProgram(e.Program);
+    }
+}
+
+PendingPrograms StartPrograms(std::span<const ProgramSource> sources) {
+    PendingPrograms pending;
+    pending.Entries.reserve(sources.size());
+    for (const ProgramSource& s : sources) {
+        PendingPrograms::Entry e;
+        e.What = s.What;
+        e.Vertex = StartCompile(GL_VERTEX_SHADER, s.Vertex);
+        e.Fragment = StartCompile(GL_FRAGMENT_SHADER, s.Fragment);
+        e.Program = glCreateProgram();
+        glAttachShader(e.Program, e.Vertex);
+        glAttachShader(e.Program, e.Fragment);
+        glLinkProgram(e.Program);
+        pending.Entries.push_back(e);
+    }
+    return pending;
+}
+
+std::vector<GLuint> FinishPrograms(PendingPrograms& pending) {
     std::vector<GLuint> programs;
-    programs.reserve(sources.size());
-    for (size_t i = 0; i < pending.size(); ++i) {
-        const Pending& p = pending[i];
-        const std::string_view what = sources[i].What;
+    programs.reserve(pending.Entries.size());
+    for (const PendingPrograms::Entry& e : pending.Entries) {
         // Both shaders are asked, so that each broken one has its line.
-        const bool vertex = Compiled(what, GL_VERTEX_SHADER, p.Vertex);
-        const bool fragment = Compiled(what, GL_FRAGMENT_SHADER, p.Fragment);
+        const bool vertex = Compiled(e.What, GL_VERTEX_SHADER, e.Vertex);
+        const bool fragment = Compiled(e.What, GL_FRAGMENT_SHADER, e.Fragment);
         GLint linked = 0;
         if (vertex && fragment) {
-            glGetProgramiv(p.Program, GL_LINK_STATUS, &linked);
+            glGetProgramiv(e.Program, GL_LINK_STATUS, &linked);
             if (!linked) {
                 char text[1024] = {};
-                glGetProgramInfoLog(p.Program, sizeof text, nullptr, text);
-                Log::Error("renderer: the " + std::string(what) + " program does not link: " + text);
+                glGetProgramInfoLog(e.Program, sizeof text, nullptr, text);
+                Log::Error("renderer: the " + std::string(e.What) + " program does not link: " + text);
             }
         }
-        glDeleteShader(p.Vertex);
-        glDeleteShader(p.Fragment);
-        if (!linked) {
-            glDeleteProgram(p.Program);
-            programs.push_back(0);
-        } else {
-            programs.push_back(p.Program);
-        }
+        glDeleteShader(e.Vertex);
+        glDeleteShader(e.Fragment);
+        if (!linked) glDeleteProgram(e.Program);
+        programs.push_back(linked ? e.Program : 0);
     }
+    pending.Entries.clear();
     return programs;
+}
+
+std::vector<GLuint> BuildPrograms(std::span<const ProgramSource> sources) {
+    PendingPrograms pending = StartPrograms(sources);
+    return FinishPrograms(pending);
 }
 
 GLuint BuildProgram(std::string_view what, const char* vertexSource, const char* fragmentSource) {

@@ -253,6 +253,7 @@ struct Renderer::Gpu {
     GpuMesh Stream;
     std::vector<MeshVertex> StreamVertices;
     std::vector<std::uint32_t> StreamIndices;
+    gl::PendingPrograms Programs; // from StartPrograms until Initialise
     GLuint Lit = 0, Depth = 0, Particles = 0, Sky = 0, SkyVao = 0;
     GLuint ShadowTexture = 0, ShadowFbo = 0;
     // The static batches' shadow, drawn again only when they or the light's box change; each
@@ -352,13 +353,18 @@ bool MakeShadowTarget(GLuint& texture, GLuint& fbo, int size) {
 Renderer::Renderer() = default;
 Renderer::~Renderer() = default;
 
-bool Renderer::Initialise() {
+void Renderer::StartPrograms() {
     gpu = std::make_unique<Gpu>();
     const gl::ProgramSource sources[] = {{"lit mesh", LitVertex, LitFragment},
                                          {"shadow depth", DepthVertex, DepthFragment},
                                          {"particle", ParticleVertex, ParticleFragment},
                                          {"sky", SkyVertex, SkyFragment}};
-    const std::vector<GLuint> programs = gl::BuildPrograms(sources);
+    gpu->Programs = gl::StartPrograms(sources);
+}
+
+bool Renderer::Initialise() {
+    if (!gpu || gpu->Programs.Entries.empty()) StartPrograms();
+    const std::vector<GLuint> programs = gl::FinishPrograms(gpu->Programs);
     gpu->Lit = programs[0];
     gpu->Depth = programs[1];
     gpu->Particles = programs[2];

@@ -253,13 +253,16 @@ void WebHost::Frame() {
             return;
         }
         started = true;
-        // The shaders compile after the cleared frame is shown: it needs none of them.
+        // The shaders compile after the cleared frame is shown: it needs none of them. The
+        // browser compiles them on threads of its own while the scene loads here; the
+        // renderer asks how they went only after it.
+        backend->Draw.StartPrograms();
+        if (!Begin()) return;
         if (!backend->Draw.Initialise()) {
             Stop("error", "the game's graphics could not start in this browser");
             return;
         }
         Event("graphics", Json{{"renderer", "WebGL 2"}});
-        if (!Begin()) return;
         lastTime = emscripten_get_now();
     }
     Resize();
