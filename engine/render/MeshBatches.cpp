@@ -85,6 +85,16 @@ void Bake(const MeshDraw& draw, std::vector<MeshVertex>& vertices, std::vector<s
     }
 }
 
+std::pair<int, int> PieceRange(const std::vector<StaticBatch::Piece>& pieces, int first, int count, const Frustum& view) {
+    int low = first + count, high = first;
+    for (const StaticBatch::Piece& piece : pieces) {
+        if (piece.First < first || piece.First >= first + count || !view.Sees(piece.Box)) continue;
+        low = std::min(low, piece.First);
+        high = std::max(high, piece.First + piece.Count);
+    }
+    return high > low ? std::pair{low, high - low} : std::pair{first, 0};
+}
+
 void MeshBatches::Gather(World& world) {
     ++frame;
     moving.clear();
@@ -177,16 +187,28 @@ void MeshBatches::Rebuild(int b) {
     });
     batch.Vertices.clear();
     batch.Indices.clear();
+    batch.Pieces.clear();
     batch.Box = {};
     batch.CasterBox = {};
     batch.Members = static_cast<int>(list.size());
     batch.CasterMembers = 0;
+    // Row by row of cells, in joining order within a cell: the meshes near each other are
+    // near in the index list.
+    std::vector<std::pair<std::tuple<int, int>, std::uint64_t>> ordered;
+    for (std::uint64_t id : list) {
+        const WorldBox& box = tracked.at(id).Box;
+        const Vec3 centre = (box.Low + box.High) * 0.5f;
+        ordered.push_back({{static_cast<int>(std::floor(centre.z / CellSize)), static_cast<int>(std::floor(centre.x / CellSize))}, id});
+    }
+    std::stable_sort(ordered.begin(), ordered.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     for (int pass = 0; pass < 2; ++pass) {
         const bool casters = pass == 0;
-        for (std::uint64_t id : list) {
+        for (const auto& [cell, id] : ordered) {
             const Tracked& t = tracked.at(id);
             if (t.Casts != casters) continue;
+            const int first = static_cast<int>(batch.Indices.size());
             Bake({t.Renderer, t.Source, t.Model, t.Box, t.Colour}, batch.Vertices, batch.Indices);
+            batch.Pieces.push_back({first, static_cast<int>(batch.Indices.size()) - first, t.Box});
             batch.Box.Add(t.Box);
             if (casters) {
                 batch.CasterBox.Add(t.Box);

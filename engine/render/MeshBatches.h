@@ -77,16 +77,28 @@ struct MeshDraw {
 // matrix, vertex colours times its base colour, and the winding kept for mirrored nodes.
 void Bake(const MeshDraw& draw, std::vector<MeshVertex>& vertices, std::vector<std::uint32_t>& indices);
 
-// World-space triangles of merged meshes: the shadow casters' triangles come first.
+// World-space triangles of merged meshes: the shadow casters' triangles come first. Within
+// each part the meshes lie in rows of small cells of ground, and each keeps its range of
+// indices and its box (a Piece), so a frame that draws a small part of the picture again
+// draws a short range of the batch.
 struct StaticBatch {
+    struct Piece {
+        int First = 0, Count = 0;
+        WorldBox Box;
+    };
     std::vector<MeshVertex> Vertices;
     std::vector<std::uint32_t> Indices;
+    std::vector<Piece> Pieces; // in index order
     int CasterIndices = 0;
     bool TwoSided = false;
     WorldBox Box, CasterBox;
     int Members = 0, CasterMembers = 0;
     std::uint64_t Version = 0; // grows with every rebuild: the GPU copy follows it
 };
+
+// The index range [first, first + count) narrowed to the pieces in it that `view` sees:
+// from the first such piece to the end of the last (count 0 when it sees none).
+std::pair<int, int> PieceRange(const std::vector<StaticBatch::Piece>& pieces, int first, int count, const Frustum& view);
 
 class MeshBatches {
 public:
@@ -100,6 +112,7 @@ public:
     int StillFrames = 10;
     int MaxWait = 3600;
     float ChunkSize = 16;
+    float CellSize = 4; // the rows of cells a batch's meshes are ordered in
 
     // Reads the enabled mesh renderers on active nodes and updates the batches.
     void Gather(World& world);

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <string>
 #include <unordered_map>
+#include <tuple>
 #include <vector>
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -20,9 +21,10 @@
 #include "engine/fx/ParticleSystem.h"
 #include "engine/render/Gl.h"
 #include "engine/render/GlState.h"
+#include "engine/render/DirtyRects.h"
 #include "engine/render/MeshBatches.h"
 #include "engine/render/MeshRenderer.h"
-#include "engine/render/MsaaTarget.h"
+#include "engine/render/SceneTarget.h"
 #include "engine/render/ShapeMesh.h"
 #include "engine/render/UiPass.h"
 
@@ -222,6 +224,23 @@ void Release(GpuMesh& m) {
     glDeleteBuffers(1, &m.Ibo);
 }
 
+// What a kept picture depends on besides the meshes that move: when any of it changes, the
+// next frame draws the whole picture.
+struct SceneKey {
+    Mat4 View{0}, Light{0};
+    Vec4 ToLight{0}, LightColour{0}, Ambient{0}, Background{0};
+    std::uint64_t StaticVersion = ~0ull;
+    int Width = 0, Height = 0;
+    bool operator==(const SceneKey&) const = default;
+};
+
+// Grows with every change of the static batches (a batch's version only ever grows).
+std::uint64_t StaticVersion(const MeshBatches& batches) {
+    std::uint64_t version = batches.Batches().size();
+    for (const StaticBatch& b : batches.Batches()) version += b.Version;
+    return version;
+}
+
 struct DrawnMesh {
     const MeshRenderer* Renderer;
     const GpuMesh* Mesh;
@@ -261,9 +280,19 @@ struct Renderer::Gpu {
     GLuint StaticShadowTexture = 0, StaticShadowFbo = 0;
     Mat4 StaticShadowView{0};
     std::uint64_t StaticShadowVersion = ~0ull;
+    // The shadow map's copy of the static shadow: which one it is, and where moving casters
+    // were drawn over it.
+    std::uint64_t ShadowCopyOf = ~0ull;
+    Mat4 ShadowCopyView{0};
+    std::vector<ScreenRect> ShadowMoved;
+    // The light's box in whole steps, and the still casters it was fitted to.
+    WorldBox ShadowBox, ShadowStill;
     GLuint ParticleVao = 0, ParticleVbo = 0;
     std::vector<ParticleVertexData> ParticleVertices;
-    MsaaTarget Msaa;
+    SceneTarget Target;
+    // What the kept picture was drawn with, and where something moved in it.
+    SceneKey LastKey;
+    std::vector<ScreenRect> LastMoved;
 
     ~Gpu() {
         for (GpuMesh& m : Meshes) Release(m);
@@ -511,14 +540,30 @@ void Renderer::Render(World& world, int width, int height, UiViewport uiViewport
     float shadowTexel = 0, normalOffset = 0;
     bool shadows = false;
     WorldBox scene; // every mesh, for the ground under the shadows
+    float ground = 0;
     if (light) {
         Vec3 along = glm::normalize(light->GetNode().Forward());
         toLight = -along;
         WorldBox casters;
+        bool keepBox = false;
         if (merging) {
             for (const StaticBatch& b : batches.Batches()) casters.Add(b.CasterBox);
+            WorldBox still = casters;
             for (const MeshDraw& d : batches.Moving()) {
                 if (d.Renderer->CastShadows) casters.Add(d.Box);
+            }
+            // The box is kept while every caster stays inside it and the still ones are as
+            // they were: a moving caster that reaches past a step and back (a bobbing pin
+            // above the roofs) does not move every texel of the shadow map.
+            const WorldBox& kept = gpu->ShadowBox;
+            const bool inside = !kept.Empty() && glm::all(glm::greaterThanEqual(casters.Low, kept.Low)) &&
+                                glm::all(glm::lessThanEqual(casters.High, kept.High));
+            keepBox = inside && still.Low == gpu->ShadowStill.Low && still.High == gpu->ShadowStill.High;
+            if (keepBox) {
+                casters = kept;
+            } else {
+                gpu->ShadowStill = still;
+                gpu->ShadowBox = {};
             }
         } else {
             for (const DrawnMesh& d : meshes) {
@@ -528,8 +573,11 @@ void Renderer::Render(World& world, int width, int height, UiViewport uiViewport
         Vec3 low = casters.Low, high = casters.High;
         if (glm::all(glm::lessThanEqual(low, high))) {
             // Whole steps: the box changes only when a caster leaves it.
-            low = glm::floor(low / ShadowStep) * ShadowStep;
-            high = glm::ceil(high / ShadowStep) * ShadowStep + Vec3(ShadowStep * 0.5f);
+            if (!keepBox) {
+                low = glm::floor(low / ShadowStep) * ShadowStep;
+                high = glm::ceil(high / ShadowStep) * ShadowStep + Vec3(ShadowStep * 0.5f);
+                if (merging) gpu->ShadowBox = {low, high};
+            }
             Vec3 centre = (low + high) * 0.5f;
             float radius = std::max(glm::length(high - low) * 0.5f, 0.5f);
             Vec3 up = std::abs(along.y) > 0.99f ? Vec3(0, 0, 1) : Vec3(0, 1, 0);
@@ -547,13 +595,15 @@ void Renderer::Render(World& world, int width, int height, UiViewport uiViewport
     // outside the light's box) out of the shadow pass.
     std::vector<const StaticBatch*> litBatches, shadowBatches;
     int streamOneSided = 0, streamTwoSided = 0, streamShadow = 0, litMoving = 0, castMoving = 0;
+    std::vector<ScreenRect> castRects;
+    std::vector<StaticBatch::Piece> streamPieces; // the moving meshes' ranges in the lit part
     if (merging) {
         const Frustum view = camera ? Frustum(viewProjection) : Frustum();
         const Frustum lightBox(lightViewProjection);
         const Vec3 along = -toLight;
         for (const StaticBatch& b : batches.Batches()) scene.Add(b.Box);
         for (const MeshDraw& d : batches.Moving()) scene.Add(d.Box);
-        const float ground = scene.Empty() ? 0.0f : scene.Low.y;
+        ground = scene.Empty() ? 0.0f : scene.Low.y;
         auto throwsIntoView = [&](const WorldBox& box) {
             return lightBox.Sees(box) && (!camera || view.Sees(ShadowRoom(box, along, ground)));
         };
@@ -577,14 +627,22 @@ void Renderer::Render(World& world, int width, int height, UiViewport uiViewport
         std::vector<std::uint32_t>& i = gpu->StreamIndices;
         v.clear();
         i.clear();
-        for (const MeshDraw* d : lit[0]) Bake(*d, v, i);
+        auto bakeLit = [&](const MeshDraw& d) {
+            const int first = static_cast<int>(i.size());
+            Bake(d, v, i);
+            streamPieces.push_back({first, static_cast<int>(i.size()) - first, d.Box});
+        };
+        for (const MeshDraw* d : lit[0]) bakeLit(*d);
         streamOneSided = static_cast<int>(i.size());
-        for (const MeshDraw* d : lit[1]) Bake(*d, v, i);
+        for (const MeshDraw* d : lit[1]) bakeLit(*d);
         streamTwoSided = static_cast<int>(i.size()) - streamOneSided;
         for (const MeshDraw* d : cast) Bake(*d, v, i);
         streamShadow = static_cast<int>(i.size()) - streamOneSided - streamTwoSided;
         litMoving = static_cast<int>(lit[0].size() + lit[1].size());
         castMoving = static_cast<int>(cast.size());
+        // Where in the shadow map the moving casters are drawn (its texels, a little wider
+        // for the polygon offset's reach).
+        for (const MeshDraw* d : cast) castRects.push_back(ProjectBox(d->Box, lightViewProjection, ShadowSize, ShadowSize, 2));
         if (!i.empty()) Fill(gpu->Stream, v, i);
         // Batches baked again since the last frame go to the GPU again.
         const auto& all = batches.Batches();
@@ -643,11 +701,24 @@ void Renderer::Render(World& world, int width, int height, UiViewport uiViewport
             }
             for (const StaticBatch* b : shadowBatches) stats.ShadowCasters += b->CasterMembers;
             if (streamShadow > 0) {
-                // Start from the static shadow, then add the moving casters.
+                // Start from the static shadow, then add the moving casters. The shadow map
+                // keeps its copy of the static shadow: only where moving casters were drawn
+                // into it last time (or are now) is it copied again.
+                std::vector<ScreenRect> restore = castRects;
+                restore.insert(restore.end(), gpu->ShadowMoved.begin(), gpu->ShadowMoved.end());
+                if (gpu->ShadowCopyOf != gpu->StaticShadowVersion || gpu->ShadowCopyView != lightViewProjection) {
+                    restore = {{0, 0, ShadowSize, ShadowSize}};
+                    gpu->ShadowCopyOf = gpu->StaticShadowVersion;
+                    gpu->ShadowCopyView = lightViewProjection;
+                }
+                MergeRects(restore);
                 glBindFramebuffer(GL_READ_FRAMEBUFFER, gpu->StaticShadowFbo);
                 glBindFramebuffer(GL_DRAW_FRAMEBUFFER, gpu->ShadowFbo);
-                glBlitFramebuffer(0, 0, ShadowSize, ShadowSize, 0, 0, ShadowSize, ShadowSize, GL_DEPTH_BUFFER_BIT,
-                                  GL_NEAREST);
+                for (const ScreenRect& r : restore) {
+                    glBlitFramebuffer(r.X, r.Y, r.X + r.Width, r.Y + r.Height, r.X, r.Y, r.X + r.Width, r.Y + r.Height,
+                                      GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+                }
+                gpu->ShadowMoved = castRects;
                 gl::Forget();
                 gl::CountStateChange();
                 gl::BindFramebuffer(gpu->ShadowFbo);
@@ -673,62 +744,140 @@ void Renderer::Render(World& world, int width, int height, UiViewport uiViewport
         gl::BindFramebuffer(0);
     }
 
-    // The 3D passes draw multisampled where they can; the UI draws after the resolve.
-    const bool multisampled = gpu->Msaa.Begin(width, height);
+    // The 3D passes draw into the scene target, kept from frame to frame. With the camera,
+    // the light, the sky and the static town as they were, only the places where something
+    // moves (now or in the last frame: its box, and the room its shadow can fall in) are
+    // drawn again; the rest of the kept picture stays as it was.
+    const bool targeted = gpu->Target.Begin(width, height);
     gl::Forget(); // it binds its own framebuffer
     gl::Viewport(0, 0, width, height);
-    glClearColor(background.R, background.G, background.B, 1);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    const Vec3 lightColour =
+        light ? Vec3(light->LightColor.R, light->LightColor.G, light->LightColor.B) * light->Intensity : Vec3(0);
+    const Vec3 ambient = light ? Vec3(light->Ambient.R, light->Ambient.G, light->Ambient.B) : Vec3(1);
+    const SceneKey key{viewProjection, lightViewProjection, Vec4(toLight, shadows ? 1.0f : 0.0f), Vec4(lightColour, 0),
+                       Vec4(ambient, 0), Vec4(background.R, background.G, background.B, camera ? 1.0f : 0.0f),
+                       StaticVersion(batches), width, height};
+    std::vector<ScreenRect> moved;
+    if (merging && camera) {
+        // A few texels beyond the shadow room: the filtered lookups reach that far.
+        const float margin = normalOffset * 2;
+        const auto grown = [&](WorldBox box) {
+            box.Low -= Vec3(margin);
+            box.High += Vec3(margin);
+            return box;
+        };
+        for (const MeshDraw& d : batches.Moving()) {
+            const WorldBox box = shadows && d.Renderer->CastShadows ? ShadowRoom(d.Box, -toLight, ground) : d.Box;
+            moved.push_back(ProjectBox(grown(box), viewProjection, width, height, 2));
+        }
+        for (const ParticleSystem* system : emitters) {
+            WorldBox box;
+            for (const Particle& particle : system->Particles()) {
+                const Vec3 half(particle.Size * 0.5f);
+                box.Add({particle.Position - half, particle.Position + half});
+            }
+            moved.push_back(ProjectBox(box, viewProjection, width, height, 2));
+        }
+    }
+    std::vector<ScreenRect> redraw = moved;
+    redraw.insert(redraw.end(), gpu->LastMoved.begin(), gpu->LastMoved.end());
+    MergeRects(redraw);
+    long long area = 0;
+    for (const ScreenRect& r : redraw) area += r.Area();
+    const bool whole = !redrawChanges || !targeted || !merging || !camera || !gpu->Target.Kept() || !(key == gpu->LastKey) ||
+                       (ui && ui->HasWorldSpace(world)) || area * 2 > static_cast<long long>(width) * height;
+    if (whole) redraw = {{0, 0, width, height}};
+    gpu->LastMoved = std::move(moved);
+    gpu->LastKey = key;
+    stats.RedrawnPixels = area;
+    if (whole) stats.RedrawnPixels = static_cast<long long>(width) * height;
 
+    if (!whole) {
+        glEnable(GL_SCISSOR_TEST);
+        gl::CountStateChange();
+    }
+    // The particles' quads, built once for every rectangle.
+    std::vector<ParticleVertexData>& particles = gpu->ParticleVertices;
+    particles.clear();
+    for (const ParticleSystem* system : emitters) {
+        for (const Particle& p : system->Particles()) {
+            float half = p.Size * 0.5f;
+            float fade = p.Lifetime > 0 ? std::clamp(1.0f - p.Age / p.Lifetime, 0.0f, 1.0f) : 1.0f;
+            Vec4 c(p.Tint.R, p.Tint.G, p.Tint.B, p.Tint.A * std::min(1.0f, fade * 3));
+            auto corner = [&](float x, float y) {
+                particles.push_back({p.Position + (cameraRight * x + cameraUp * y) * half, {x, y}, c});
+            };
+            corner(-1, -1), corner(1, -1), corner(1, 1), corner(-1, -1), corner(1, 1), corner(-1, 1);
+            ++stats.Particles;
+        }
+    }
+    if (camera && !particles.empty()) {
+        glBindBuffer(GL_ARRAY_BUFFER, gpu->ParticleVbo);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(particles.size() * sizeof(ParticleVertexData)),
+                     particles.data(), GL_STREAM_DRAW);
+    }
     if (camera) {
-        // Opaque meshes.
         const auto& at = gpu->LitAt;
         gl::UseProgram(gpu->Lit);
         gl::Uniform(at.ViewProjection, viewProjection);
         gl::Uniform(at.LightViewProjection, lightViewProjection);
-        Vec3 lightColour = light ? Vec3(light->LightColor.R, light->LightColor.G, light->LightColor.B) * light->Intensity
-                                 : Vec3(0);
-        Vec3 ambient = light ? Vec3(light->Ambient.R, light->Ambient.G, light->Ambient.B) : Vec3(1);
         gl::Uniform(at.ToLight, toLight);
         gl::Uniform(at.LightColor, lightColour);
         gl::Uniform(at.Ambient, ambient);
         gl::Uniform(at.Shadows, shadows ? 1 : 0);
         gl::Uniform(at.ShadowTexel, Vec2(shadowTexel));
         gl::Uniform(at.NormalOffset, normalOffset);
-        glActiveTexture(GL_TEXTURE0);
-        gl::BindTexture(shadowMap);
         gl::Uniform(at.ShadowMap, 0);
-        gl::Enable(GL_CULL_FACE, true);
-        glCullFace(GL_BACK);
-        gl::CountStateChange();
         if (merging) {
             // Baked triangles are in world space and carry their colours.
             gl::Uniform(at.Model, Mat4(1));
             gl::Uniform(at.NormalMatrix, glm::mat3(1));
             gl::Uniform(at.Color, Vec4(1));
-            if (streamOneSided + streamTwoSided > 0) {
+            stats.Meshes += litMoving;
+            for (const StaticBatch* b : litBatches) stats.Meshes += b->Members;
+        }
+    }
+    glClearColor(background.R, background.G, background.B, 1);
+    glActiveTexture(GL_TEXTURE0);
+    glCullFace(GL_BACK);
+    gl::CountStateChange();
+    for (const ScreenRect& rect : redraw) {
+        if (!whole) glScissor(rect.X, rect.Y, rect.Width, rect.Height);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        if (!camera) continue;
+        // Opaque meshes.
+        gl::UseProgram(gpu->Lit);
+        gl::BindTexture(shadowMap);
+        gl::Enable(GL_CULL_FACE, true);
+        if (merging) {
+            const Frustum inRect = whole ? Frustum() : Frustum(RectClip(rect, viewProjection, width, height));
+            const auto [oneFirst, oneCount] = PieceRange(streamPieces, 0, streamOneSided, inRect);
+            const auto [twoFirst, twoCount] = PieceRange(streamPieces, streamOneSided, streamTwoSided, inRect);
+            if (oneCount + twoCount > 0) {
                 gl::BindVertexArray(gpu->Stream.Vao);
-                gl::DrawTriangles(streamOneSided);
+                if (oneCount > 0) gl::DrawTriangles(oneCount, oneFirst);
                 gl::Enable(GL_CULL_FACE, false);
-                gl::DrawTriangles(streamTwoSided, streamOneSided);
+                if (twoCount > 0) gl::DrawTriangles(twoCount, twoFirst);
                 gl::Enable(GL_CULL_FACE, true);
             }
-            stats.Meshes += litMoving;
             // Two sweeps, near to far: the casters (houses, trees, the school), then what casts
             // no shadow (the ground, flat markings), mostly hidden behind the first and so
-            // rejected by the depth test before it is shaded.
+            // rejected by the depth test before it is shaded. A rectangle draws the ranges of
+            // the batches that reach into it.
             for (int sweep = 0; sweep < 2; ++sweep) {
                 for (const StaticBatch* b : litBatches) {
-                    const int first = sweep == 0 ? 0 : b->CasterIndices;
-                    const int count = sweep == 0 ? b->CasterIndices : static_cast<int>(b->Indices.size()) - b->CasterIndices;
+                    int first = sweep == 0 ? 0 : b->CasterIndices;
+                    int count = sweep == 0 ? b->CasterIndices : static_cast<int>(b->Indices.size()) - b->CasterIndices;
+                    if (count <= 0 || !inRect.Sees(b->Box)) continue;
+                    if (!whole) std::tie(first, count) = PieceRange(b->Pieces, first, count, inRect);
                     if (count <= 0) continue;
                     gl::Enable(GL_CULL_FACE, !b->TwoSided);
                     gl::BindVertexArray(gpuOf(b).Vao);
                     gl::DrawTriangles(count, first);
                 }
             }
-            for (const StaticBatch* b : litBatches) stats.Meshes += b->Members;
         } else {
+            const auto& at = gpu->LitAt;
             for (const DrawnMesh& d : meshes) {
                 const GpuMesh& m = *d.Mesh;
                 glm::mat3 normal = glm::transpose(glm::inverse(glm::mat3(d.Model)));
@@ -761,21 +910,7 @@ void Renderer::Render(World& world, int width, int height, UiViewport uiViewport
         gl::DepthMask(true);
 
         // Particles: blended billboards that do not write depth.
-        std::vector<ParticleVertexData>& v = gpu->ParticleVertices;
-        v.clear();
-        for (const ParticleSystem* system : emitters) {
-            for (const Particle& p : system->Particles()) {
-                float half = p.Size * 0.5f;
-                float fade = p.Lifetime > 0 ? std::clamp(1.0f - p.Age / p.Lifetime, 0.0f, 1.0f) : 1.0f;
-                Vec4 c(p.Tint.R, p.Tint.G, p.Tint.B, p.Tint.A * std::min(1.0f, fade * 3));
-                auto corner = [&](float x, float y) {
-                    v.push_back({p.Position + (cameraRight * x + cameraUp * y) * half, {x, y}, c});
-                };
-                corner(-1, -1), corner(1, -1), corner(1, 1), corner(-1, -1), corner(1, 1), corner(-1, 1);
-                ++stats.Particles;
-            }
-        }
-        if (!v.empty()) {
+        if (!particles.empty()) {
             gl::Enable(GL_BLEND, true);
             glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
             gl::CountStateChange();
@@ -783,18 +918,23 @@ void Renderer::Render(World& world, int width, int height, UiViewport uiViewport
             gl::UseProgram(gpu->Particles);
             gl::Uniform(gpu->ParticleViewProjection, viewProjection);
             gl::BindVertexArray(gpu->ParticleVao);
-            glBindBuffer(GL_ARRAY_BUFFER, gpu->ParticleVbo);
-            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(v.size() * sizeof(ParticleVertexData)), v.data(),
-                         GL_STREAM_DRAW);
-            gl::DrawArrays(static_cast<GLsizei>(v.size()));
+            gl::DrawArrays(static_cast<GLsizei>(particles.size()));
             gl::DepthMask(true);
+            gl::Enable(GL_BLEND, false);
         }
 
-        if (ui) ui->DrawWorldSpace(world, viewProjection, stats);
-        gl::Forget();
+        // (A frame with world-space canvases is drawn whole.)
+        if (ui && whole) {
+            ui->DrawWorldSpace(world, viewProjection, stats);
+            gl::Forget();
+        }
     }
-    if (multisampled) {
-        gpu->Msaa.Resolve();
+    if (!whole) {
+        glDisable(GL_SCISSOR_TEST);
+        gl::CountStateChange();
+    }
+    if (targeted) {
+        gpu->Target.Present(redraw);
         gl::Forget();
     }
 

@@ -32,6 +32,7 @@ struct RenderStats {
     long long Triangles = 0;
     int StateChanges = 0;   // program, buffer, texture, framebuffer, viewport and switch changes
     int UniformUploads = 0;
+    long long RedrawnPixels = 0; // of the 3D picture: all of it, or the places that changed
 };
 
 // The part of the framebuffer the screen-space canvases draw into, in pixels from its
@@ -74,11 +75,17 @@ public:
     void SetMergeStatic(bool on) { mergeStatic = on; }
     bool MergeStatic() const { return mergeStatic; }
 
+    // On (the default, with merging): while the camera, the light and the static batches stay
+    // as they were, a frame draws again only where something moved and keeps the rest of the
+    // last picture. Off: every frame draws the whole picture (the reference for tests).
+    void SetRedrawChanges(bool on) { redrawChanges = on; }
+
     struct Gpu;
 
 private:
     bool ready = false;
     bool mergeStatic = true;
+    bool redrawChanges = true;
     std::unique_ptr<Gpu> gpu;
     std::unique_ptr<UiPass> ui;
     std::shared_ptr<TrueTypeFont> defaultFont;

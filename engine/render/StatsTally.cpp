@@ -14,6 +14,7 @@ void StatsTally::Add(const RenderStats& s) {
     meshes += s.Meshes;
     merged += s.MergedMeshes;
     casters += s.ShadowCasters;
+    redrawn += s.RedrawnPixels;
     maxDrawCalls = std::max(maxDrawCalls, s.DrawCalls);
     maxTriangles = std::max(maxTriangles, s.Triangles);
     maxStateChanges = std::max(maxStateChanges, s.StateChanges);
@@ -26,9 +27,9 @@ std::string StatsTally::Line() const {
     char text[400];
     std::snprintf(text, sizeof text,
                   "draws %.1f (max %d), triangles %.0f (max %lld), state changes %.1f (max %d), uniform uploads %.1f "
-                  "(max %d), meshes %.1f (merged %.1f), shadow casters %.1f",
+                  "(max %d), meshes %.1f (merged %.1f), shadow casters %.1f, pixels redrawn %.0f",
                   mean(drawCalls), maxDrawCalls, mean(triangles), maxTriangles, mean(stateChanges), maxStateChanges,
-                  mean(uniformUploads), maxUniformUploads, mean(meshes), mean(merged), mean(casters));
+                  mean(uniformUploads), maxUniformUploads, mean(meshes), mean(merged), mean(casters), mean(redrawn));
     return text;
 }
 

@@ -13,6 +13,8 @@ class UiPass {
 public:
     virtual ~UiPass() = default;
     virtual bool Initialise() = 0;
+    // Whether any world-space canvas draws this frame.
+    virtual bool HasWorldSpace(World& world) = 0;
     // World-space canvases, depth-tested against the 3D scene.
     virtual void DrawWorldSpace(World& world, const Mat4& viewProjection, RenderStats& stats) = 0;
     // Screen-space canvases over everything, into the UI viewport.

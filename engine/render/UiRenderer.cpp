@@ -113,6 +113,15 @@ public:
 
     void SetDefaultFont(std::shared_ptr<TrueTypeFont> font) override { defaultFont = std::move(font); }
 
+    bool HasWorldSpace(World& world) override {
+        UISystem* ui = world.FindService<UISystem>();
+        if (!ui) return false;
+        for (const DrawItem& item : ui->DrawOrder()) {
+            if (item.Element && item.Layer && !item.Layer->IsScreenSpace() && item.Element->DrawColor().A > 0) return true;
+        }
+        return false;
+    }
+
     void DrawWorldSpace(World& world, const Mat4& viewProjection, RenderStats& stats) override {
         atlas.BeginFrame();
         gl::Enable(GL_DEPTH_TEST, true);

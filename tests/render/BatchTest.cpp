@@ -185,13 +185,15 @@ protected:
         window = rendertest::OpenHiddenWindow(Width, Height, "submission test");
         ASSERT_TRUE(window);
         ASSERT_TRUE(renderer.Initialise());
+        // What a whole frame submits (a test of frames that draw only their changes turns it on).
+        renderer.SetRedrawChanges(false);
         Camera::SetScreenSize(Width, Height);
-        Node* eye = world.CreateNode("Camera");
+        eye = world.CreateNode("Camera");
         eye->SetTag("MainCamera");
         eye->AddComponent<Camera>()->BackgroundColor = {0.2f, 0.3f, 0.5f, 1};
         eye->SetPosition({0, 12, -12});
         eye->LookAt({0, 0, 0});
-        Node* sun = world.CreateNode("Sun");
+        sun = world.CreateNode("Sun");
         sun->SetEulerAngles({50, 30, 0});
         sun->AddComponent<Light>()->LightColor = {1, 1, 1, 1};
     }
@@ -235,6 +237,8 @@ protected:
     GLFWwindow* window = nullptr;
     Renderer renderer;
     World world;
+    Node* eye = nullptr;
+    Node* sun = nullptr;
 };
 
 TEST_F(Submission, MergedBatchesDrawThePicturePlainDrawingDraws) {
@@ -283,6 +287,59 @@ TEST_F(Submission, MergedBatchesDrawThePicturePlainDrawingDraws) {
         int shaded = count([&](Color c) { return green(c) && c.G > 0.3f && c.G < 0.75f; });
         EXPECT_GT(lit, 1000);
         EXPECT_GT(shaded, 100) << "shadows on the ground";
+    }
+}
+
+// With the camera, the light and the still town as they were, a frame draws again only where
+// something moved (its place now and before, and where its shadow falls), and its picture is
+// the one a whole frame draws, pixel for pixel; any other change draws the whole picture.
+TEST_F(Submission, AFrameDrawsAgainOnlyWhereSomethingMovedAndLooksAsAWholeFrame) {
+    renderer.SetRedrawChanges(true);
+    Town();
+    Node* ball = &Add("Rolling", MeshShape::Sphere, {-4, 0.6f, -2}, {1.2f, 1.2f, 1.2f}, {0.9f, 0.1f, 0.6f, 1})->GetNode();
+    float x = -4;
+    auto roll = [&] { ball->SetPosition({x += 0.05f, 0.6f, -2}); };
+    for (int i = 0; i < 30; ++i) { // the town merges; the ball, moving every frame, does not
+        roll();
+        renderer.Render(world, Width, Height);
+    }
+    const long long all = static_cast<long long>(Width) * Height;
+    struct Step {
+        const char* Name;
+        std::function<void()> Change;
+        bool Whole;
+    };
+    const Step steps[] = {
+        {"the ball rolls", roll, false},
+        {"it rolls on", roll, false},
+        {"it stops", [] {}, false},
+        {"it goes under the tower's shadow", [&] { ball->SetPosition({2.5f, 0.6f, 1}); }, false},
+        {"it is switched off", [&] { ball->SetActive(false); }, false},
+        {"the sun turns", [&] { sun->SetEulerAngles({56, 30, 0}); }, true},
+        {"the camera moves", [&] { eye->SetPosition({0.5f, 12, -12}); }, true},
+    };
+    for (const Step& step : steps) {
+        step.Change();
+        const ImageData part = Frame();
+        const RenderStats stats = renderer.Stats();
+        renderer.SetRedrawChanges(false);
+        const ImageData whole = Frame();
+        renderer.SetRedrawChanges(true);
+        ASSERT_EQ(part.Pixels.size(), whole.Pixels.size());
+        long long differing = 0;
+        for (size_t i = 0; i < part.Pixels.size(); i += 4) {
+            if (part.Pixels[i] != whole.Pixels[i] || part.Pixels[i + 1] != whole.Pixels[i + 1] ||
+                part.Pixels[i + 2] != whole.Pixels[i + 2]) {
+                ++differing;
+            }
+        }
+        EXPECT_EQ(differing, 0) << step.Name;
+        if (step.Whole) {
+            EXPECT_EQ(stats.RedrawnPixels, all) << step.Name;
+        } else {
+            EXPECT_GT(stats.RedrawnPixels, 0) << step.Name;
+            EXPECT_LT(stats.RedrawnPixels, all / 3) << step.Name;
+        }
     }
 }
 

@@ -134,6 +134,42 @@ TEST(Game, LevelOneDrawsInFewCallsAndLooksAsUnmerged) {
     EXPECT_NEAR(Bus(a).first.y, Bus(b).first.y, 2);
 }
 
+// The game drawn as it runs (most frames draw again only where the bus, the students, the
+// flag and the effects moved) against every frame drawn whole: the same pictures, pixel for
+// pixel, while driving after a pickup and after the won arrival (confetti, the camera's
+// flight to its end pose).
+TEST(Game, FramesThatDrawOnlyTheirChangesLookAsWholeFrames) {
+    REQUIRE_GAME();
+    fs::path dir = TempDir("game-changes");
+    auto run = [&](const std::string& name, int frames, const std::string& flags) {
+        const fs::path shot = dir / (name + ".png");
+        GameRun r = RunGame("--quiet --dt 0.016666668 --seed 1 --autopilot --size 270x480 --frames " + std::to_string(frames) +
+                            " --data " + (dir / (name + "-data")).string() + " --screenshot " + shot.string() +
+                            " --stats 10000 " + flags);
+        EXPECT_EQ(r.Code, 0) << r.Output;
+        return std::pair{ReadPng(shot), r.Output};
+    };
+    for (int frames : {420, 900}) {
+        const auto [part, partOutput] = run("part-" + std::to_string(frames), frames, "");
+        const auto [whole, wholeOutput] = run("whole-" + std::to_string(frames), frames, "--full-frames");
+        ASSERT_TRUE(part);
+        ASSERT_TRUE(whole);
+        int differing = 0;
+        for (size_t i = 0; i + 3 < part.Pixels.size(); i += 4) {
+            if (part.Pixels[i] != whole.Pixels[i] || part.Pixels[i + 1] != whole.Pixels[i + 1] ||
+                part.Pixels[i + 2] != whole.Pixels[i + 2]) {
+                ++differing;
+            }
+        }
+        EXPECT_EQ(differing, 0) << "after " << frames << " frames";
+        double redrawn = -1;
+        const size_t at = partOutput.find("pixels redrawn");
+        ASSERT_NE(at, std::string::npos) << partOutput;
+        std::sscanf(partOutput.c_str() + at, "pixels redrawn %lf", &redrawn);
+        EXPECT_LT(redrawn, 270 * 480 / 2) << "most frames draw only their changes";
+    }
+}
+
 TEST(Game, AStatsCountMustBePositive) {
     REQUIRE_DISPLAY();
     GameRun r = RunGame("--stats=0 --frames 1");

@@ -132,6 +132,7 @@ std::string DesktopUsage() {
            "  --dt S           step S seconds every frame instead of the real frame time\n"
            "  --stats [N]      print the renderer's counters per frame every N frames (default 60) and at exit\n"
            "  --no-merge       draw every mesh on its own, unmerged and unculled (to compare)\n"
+           "  --full-frames    draw the whole picture every frame, not only where it changed (to compare)\n"
            "  --scene PATH     the scene's resource path (default Scenes/Main, else Scenes/Demo)\n"
            "  --content DIR    the content folder\n"
            "  --data DIR       the folder for saves\n"
@@ -182,6 +183,8 @@ std::optional<DesktopOptions> ParseDesktopOptions(const std::vector<std::string>
             d.Fullscreen = true;
         } else if (flag == "--no-merge") {
             d.MergeStatic = false;
+        } else if (flag == "--full-frames") {
+            d.RedrawChanges = false;
         } else if (flag == "--stats") {
             d.StatsEvery = 60;
             // An optional count: the next argument when it is a number.
@@ -354,7 +357,7 @@ int DesktopHost::Run() {
     glfwWindowHint(GLFW_RESIZABLE, GLFW_TRUE);
     glfwWindowHint(GLFW_DEPTH_BITS, 24);
     // No samples on the window itself: Mesa's software EGL reports them but draws without, so
-    // the renderer smooths edges in a multisampled target of its own (MsaaTarget).
+    // the renderer smooths edges in a multisampled target of its own (SceneTarget).
     window->Handle = glfwCreateWindow(options.Width, options.Height, "School Run", nullptr, nullptr);
     if (!window->Handle) return Fail(1, "cannot open a window with an OpenGL ES 3.0 context (" + glfwError + ")");
     glfwMakeContextCurrent(window->Handle);
@@ -403,6 +406,7 @@ int DesktopHost::Run() {
 
     if (!window->Draw.Initialise()) return Fail(1, "the renderer could not start");
     window->Draw.SetMergeStatic(options.MergeStatic);
+    window->Draw.SetRedrawChanges(options.RedrawChanges);
     if (options.Fullscreen) window->ToggleFullscreen();
 
     boot.join();

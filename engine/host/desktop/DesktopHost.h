@@ -25,6 +25,7 @@ struct DesktopOptions {
     bool Fullscreen = false;
     int StatsEvery = 0;        // --stats [N]: the renderer's counters every N frames and at exit
     bool MergeStatic = true;   // --no-merge: every mesh drawn on its own (for comparisons)
+    bool RedrawChanges = true; // --full-frames: the whole picture drawn every frame (for comparisons)
     bool DrawLastOnly = false; // --draw-last: step every frame, draw only the last
 };
 

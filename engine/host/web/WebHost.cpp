@@ -160,7 +160,9 @@ void WebHost::Run() {
         glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 0);
         glfwWindowHint(GLFW_ALPHA_BITS, 0);
         glfwWindowHint(GLFW_DEPTH_BITS, 24);
-        glfwWindowHint(GLFW_SAMPLES, 4);
+        // No samples on the canvas: the renderer draws the 3D view into a multisampled target
+        // of its own that it keeps between frames, and copies it into the canvas.
+        glfwWindowHint(GLFW_SAMPLES, 0);
         const Vec2 css = web::CanvasCssSize();
         backend->Window = glfwCreateWindow(std::max(1, static_cast<int>(css.x)), std::max(1, static_cast<int>(css.y)),
                                            "School Run", nullptr, nullptr);

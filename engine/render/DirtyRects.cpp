@@ -1,0 +1,66 @@
+#include "engine/render/DirtyRects.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace engine {
+
+ScreenRect ProjectBox(const WorldBox& box, const Mat4& viewProjection, int width, int height, int pad) {
+    if (box.Empty() || width <= 0 || height <= 0) return {};
+    float lowX = 1e30f, lowY = 1e30f, highX = -1e30f, highY = -1e30f;
+    for (int corner = 0; corner < 8; ++corner) {
+        const Vec3 at((corner & 1) ? box.High.x : box.Low.x, (corner & 2) ? box.High.y : box.Low.y,
+                      (corner & 4) ? box.High.z : box.Low.z);
+        const Vec4 clip = viewProjection * Vec4(at, 1);
+        if (clip.w <= 1e-5f) return {0, 0, width, height};
+        const float x = (clip.x / clip.w * 0.5f + 0.5f) * static_cast<float>(width);
+        const float y = (clip.y / clip.w * 0.5f + 0.5f) * static_cast<float>(height);
+        lowX = std::min(lowX, x), highX = std::max(highX, x);
+        lowY = std::min(lowY, y), highY = std::max(highY, y);
+    }
+    // Far outside the picture the floats may not fit an int: clamp first.
+    const auto clampTo = [](float v, int most) { return static_cast<int>(std::clamp(v, 0.0f, static_cast<float>(most))); };
+    const int x0 = clampTo(std::floor(lowX) - static_cast<float>(pad), width);
+    const int x1 = clampTo(std::ceil(highX) + static_cast<float>(pad), width);
+    const int y0 = clampTo(std::floor(lowY) - static_cast<float>(pad), height);
+    const int y1 = clampTo(std::ceil(highY) + static_cast<float>(pad), height);
+    if (x1 <= x0 || y1 <= y0) return {};
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
+void MergeRects(std::vector<ScreenRect>& rects) {
+    std::erase_if(rects, [](const ScreenRect& r) { return r.Empty(); });
+    for (bool merged = true; merged;) {
+        merged = false;
+        for (size_t a = 0; a < rects.size() && !merged; ++a) {
+            for (size_t b = a + 1; b < rects.size(); ++b) {
+                const ScreenRect& p = rects[a];
+                const ScreenRect& q = rects[b];
+                if (p.X > q.X + q.Width || q.X > p.X + p.Width || p.Y > q.Y + q.Height || q.Y > p.Y + p.Height) continue;
+                const int x0 = std::min(p.X, q.X), y0 = std::min(p.Y, q.Y);
+                const int x1 = std::max(p.X + p.Width, q.X + q.Width), y1 = std::max(p.Y + p.Height, q.Y + q.Height);
+                rects[a] = {x0, y0, x1 - x0, y1 - y0};
+                rects.erase(rects.begin() + static_cast<std::ptrdiff_t>(b));
+                merged = true;
+                break;
+            }
+        }
+    }
+}
+
+Mat4 RectClip(const ScreenRect& rect, const Mat4& viewProjection, int width, int height) {
+    if (rect.Empty() || width <= 0 || height <= 0) return viewProjection;
+    const float x0 = 2.0f * static_cast<float>(rect.X) / static_cast<float>(width) - 1;
+    const float x1 = 2.0f * static_cast<float>(rect.X + rect.Width) / static_cast<float>(width) - 1;
+    const float y0 = 2.0f * static_cast<float>(rect.Y) / static_cast<float>(height) - 1;
+    const float y1 = 2.0f * static_cast<float>(rect.Y + rect.Height) / static_cast<float>(height) - 1;
+    // x' = (2x - (x0 + x1) w) / (x1 - x0): the rectangle's range becomes -w..w.
+    Mat4 narrow(1);
+    narrow[0][0] = 2 / (x1 - x0);
+    narrow[3][0] = -(x0 + x1) / (x1 - x0);
+    narrow[1][1] = 2 / (y1 - y0);
+    narrow[3][1] = -(y0 + y1) / (y1 - y0);
+    return narrow * viewProjection;
+}
+
+} // namespace engine

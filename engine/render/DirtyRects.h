@@ -1,0 +1,34 @@
+#pragma once
+// The places of the picture that change from one frame to the next, as screen rectangles:
+// with the camera still, a frame draws again only where something moved, in the picture's
+// last frame and in this one (docs/render.md, "Frames that change a little").
+
+#include <vector>
+
+#include "engine/core/Math.h"
+#include "engine/render/MeshBatches.h"
+
+namespace engine {
+
+// Pixels from the picture's lower-left corner.
+struct ScreenRect {
+    int X = 0, Y = 0, Width = 0, Height = 0;
+    bool Empty() const { return Width <= 0 || Height <= 0; }
+    long long Area() const { return Empty() ? 0 : static_cast<long long>(Width) * Height; }
+    bool operator==(const ScreenRect&) const = default;
+};
+
+// What `box` covers as `viewProjection` shows it in a width x height picture, grown by `pad`
+// pixels and kept inside the picture: the whole picture when a corner lies behind the eye,
+// an empty rectangle when the box lies off the picture.
+ScreenRect ProjectBox(const WorldBox& box, const Mat4& viewProjection, int width, int height, int pad);
+
+// Merges rectangles that overlap or touch into their bounding rectangle until none do, and
+// drops empty ones.
+void MergeRects(std::vector<ScreenRect>& rects);
+
+// A clip matrix that sees only `rect` of what `viewProjection` shows: a Frustum of it culls
+// what lies outside the rectangle.
+Mat4 RectClip(const ScreenRect& rect, const Mat4& viewProjection, int width, int height);
+
+} // namespace engine

@@ -1,0 +1,48 @@
+#pragma once
+// The 3D passes' colour and depth target, kept from frame to frame: a frame that changes only
+// a few places of the picture draws those places again and copies the rest as it was (the
+// camera stands still while the bus drives). It multisamples where the context offers
+// samples, so edges are smoothed even where the window has none (a desktop X server, many
+// phones), and is resolved into the window's framebuffer before the UI draws.
+
+#include <vector>
+
+#include "engine/render/DirtyRects.h"
+#include "engine/render/Gl.h"
+
+namespace engine {
+
+class SceneTarget {
+public:
+    SceneTarget() = default;
+    ~SceneTarget();
+    SceneTarget(const SceneTarget&) = delete;
+    SceneTarget& operator=(const SceneTarget&) = delete;
+
+    // Binds the target at the size (remade when it changes); false when there is none to
+    // bind (no framebuffer could be made, or the window multisamples itself and cannot take
+    // a copy) and the window's framebuffer stays bound.
+    bool Begin(int width, int height);
+    // True when the bound target still holds the picture of the last Present at this size.
+    bool Kept() const { return kept; }
+    // Copies what was drawn into the window's framebuffer and binds that. A multisampled
+    // target resolves only `changed` (the places drawn this frame) into a kept single-sample
+    // picture, which is then copied whole.
+    void Present(const std::vector<ScreenRect>& changed);
+    // The next frame draws the whole picture.
+    void Forget() { kept = false; }
+
+    int Samples() const { return samples; }
+
+private:
+    void Release();
+
+    int samples = -1; // unknown until the first Begin
+    bool usable = true;
+    bool kept = false;
+    int width = 0, height = 0;
+    GLuint fbo = 0, colour = 0, depth = 0;
+    GLuint resolvedFbo = 0, resolved = 0; // with samples only
+};
+
+} // namespace engine

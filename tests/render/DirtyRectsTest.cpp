@@ -1,0 +1,97 @@
+// The screen rectangles a frame draws again: a box projected to the pixels it covers,
+// rectangles merged, and the narrowed view that culls what lies outside one. No drawing.
+
+#include <glm/gtc/matrix_transform.hpp>
+#include <gtest/gtest.h>
+
+#include "engine/render/DirtyRects.h"
+#include "engine/render/MeshBatches.h"
+
+namespace {
+
+using namespace engine;
+constexpr int Width = 200, Height = 100;
+
+// Looking along +z from the origin, 90 degrees tall and twice as wide, near 1, far 100.
+Mat4 Lens() { return glm::perspectiveLH_NO(glm::radians(90.0f), 2.0f, 1.0f, 100.0f); }
+
+TEST(DirtyRects, ABoxCoversThePixelsItIsSeenIn) {
+    struct Case {
+        const char* Name;
+        WorldBox Box;
+        int Pad;
+        ScreenRect Expected;
+    };
+    // At z = 10 the picture spans x -20..20 and y -10..10: 5 pixels a unit. The edges fall
+    // on half pixels and are rounded outwards.
+    const Case cases[] = {
+        {"in the middle", {{-2.1f, -2.1f, 10}, {2.1f, 2.1f, 10}}, 0, {89, 39, 22, 22}},
+        {"padded", {{-2.1f, -2.1f, 10}, {2.1f, 2.1f, 10}}, 3, {86, 36, 28, 28}},
+        {"across the left edge, kept inside", {{-30, -2.1f, 10}, {-18.1f, 2.1f, 10}}, 0, {0, 39, 10, 22}},
+        {"off the picture", {{30, -2, 10}, {40, 2, 10}}, 0, {}},
+        {"a corner behind the eye: all of it", {{-1, -1, -5}, {1, 1, 10}}, 0, {0, 0, Width, Height}},
+        {"empty", WorldBox{}, 0, {}},
+    };
+    for (const Case& c : cases) {
+        const ScreenRect r = ProjectBox(c.Box, Lens(), Width, Height, c.Pad);
+        EXPECT_EQ(r, c.Expected) << c.Name << ": got " << r.X << " " << r.Y << " " << r.Width << " " << r.Height;
+    }
+    const ScreenRect far = ProjectBox({{1e20f, 0, 10}, {1e21f, 1, 10}}, Lens(), Width, Height, 2);
+    EXPECT_TRUE(far.Empty()) << "coordinates past what an int holds are clamped, not overflowed";
+}
+
+TEST(DirtyRects, OverlappingAndTouchingRectanglesMergeUntilNoneDo) {
+    struct Case {
+        const char* Name;
+        std::vector<ScreenRect> In;
+        std::vector<ScreenRect> Out;
+    };
+    const Case cases[] = {
+        {"apart", {{0, 0, 10, 10}, {20, 0, 10, 10}}, {{0, 0, 10, 10}, {20, 0, 10, 10}}},
+        {"overlapping", {{0, 0, 10, 10}, {5, 5, 10, 10}}, {{0, 0, 15, 15}}},
+        {"touching", {{0, 0, 10, 10}, {10, 0, 5, 5}}, {{0, 0, 15, 10}}},
+        // The first two merge into one that then reaches the third.
+        {"a chain", {{0, 0, 10, 10}, {30, 0, 10, 30}, {8, 8, 4, 20}}, {{0, 0, 12, 28}, {30, 0, 10, 30}}},
+        {"the merged box reaches another", {{0, 0, 10, 10}, {20, 20, 10, 10}, {12, 12, 9, 9}, {9, 9, 4, 4}},
+         {{0, 0, 30, 30}}},
+        {"empty ones dropped", {{0, 0, 0, 10}, {3, 3, 2, 2}}, {{3, 3, 2, 2}}},
+    };
+    for (const Case& c : cases) {
+        std::vector<ScreenRect> rects = c.In;
+        MergeRects(rects);
+        EXPECT_EQ(rects, c.Out) << c.Name;
+    }
+}
+
+TEST(DirtyRects, TheNarrowedViewSeesOnlyWhatReachesIntoTheRectangle) {
+    const ScreenRect right{150, 0, 50, 100}; // x 10..20 at z = 10
+    const Frustum inRect(RectClip(right, Lens(), Width, Height));
+    EXPECT_TRUE(inRect.Sees({{12, -1, 10}, {14, 1, 10}}));
+    EXPECT_TRUE(inRect.Sees({{8, -1, 10}, {11, 1, 10}})) << "across the rectangle's edge";
+    EXPECT_FALSE(inRect.Sees({{0, -1, 10}, {8, 1, 10}})) << "in the picture, left of the rectangle";
+    EXPECT_FALSE(inRect.Sees({{12, -1, -12}, {14, 1, -10}})) << "behind the eye";
+    const ScreenRect top{0, 50, Width, 50};
+    const Frustum upper(RectClip(top, Lens(), Width, Height));
+    EXPECT_TRUE(upper.Sees({{-1, 2, 10}, {1, 3, 10}}));
+    EXPECT_FALSE(upper.Sees({{-1, -3, 10}, {1, -2, 10}}));
+}
+
+TEST(DirtyRects, APieceRangeRunsFromTheFirstSeenPieceToTheEndOfTheLast) {
+    // Four meshes side by side along x at z = 10, three indices each.
+    std::vector<StaticBatch::Piece> pieces;
+    for (int k = 0; k < 4; ++k) {
+        const float x = -15.0f + 10.0f * static_cast<float>(k); // -15, -5, 5, 15
+        pieces.push_back({k * 3, 3, {{x - 0.5f, -1, 10}, {x + 0.5f, 1, 10}}});
+    }
+    const Frustum all;
+    EXPECT_EQ(PieceRange(pieces, 0, 12, all), (std::pair{0, 12}));
+    EXPECT_EQ(PieceRange(pieces, 6, 6, all), (std::pair{6, 6})) << "only the pieces inside the range";
+    const Frustum middle(RectClip({80, 0, 50, 100}, Lens(), Width, Height)); // x -4..6
+    EXPECT_EQ(PieceRange(pieces, 0, 12, middle), (std::pair{6, 3}));
+    const Frustum leftHalf(RectClip({0, 0, 100, 100}, Lens(), Width, Height)); // x -20..0
+    EXPECT_EQ(PieceRange(pieces, 0, 12, leftHalf), (std::pair{0, 6}));
+    const Frustum nothing(RectClip({0, 0, 5, 5}, Lens(), Width, Height));
+    EXPECT_EQ(PieceRange(pieces, 0, 12, nothing).second, 0);
+}
+
+} // namespace
