@@ -22,6 +22,7 @@
 #include <unistd.h>
 
 #include "engine/assets/AssetLoaders.h"
+#include "engine/assets/Model.h"
 #include "engine/assets/TrueTypeFont.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
@@ -31,11 +32,10 @@
 #include "engine/content/LayerSettings.h"
 #include "engine/content/Prefab.h"
 #include "engine/content/Resource.h"
-#include "engine/assets/Model.h"
-#include "engine/core/Node.h"
 #include "engine/core/Application.h"
 #include "engine/core/Camera.h"
 #include "engine/core/Log.h"
+#include "engine/core/Node.h"
 #include "engine/core/Random.h"
 #include "engine/fx/FxTypes.h"
 #include "engine/host/desktop/WindowInput.h"
@@ -343,7 +343,7 @@ int DesktopHost::Run() {
     // scene, its first step (the level and the panels it opens) and the models it names. The
     // first step is laid out for the window as it was made (for the screen's size in full
     // screen); should the window come out another size, the next frame lays it out again.
-    // A script with input for the first frame has that step taken here, after the input.
+    // A script with input for the first frame leaves that step to the loop, after the input.
     const bool stepAhead = (!o.Frames || *o.Frames > 0) && (script.Events.empty() || script.Events.front().Frame > 1);
     struct Prepared {
         std::optional<std::string> Scene;
