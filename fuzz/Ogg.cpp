@@ -2,25 +2,16 @@
 // nearly every mutation there; half the runs mend the checksums first, so the decoder
 // itself is fuzzed too.
 
-#include <array>
 #include <cstring>
 #include <string>
 
 #include "engine/audio/AudioClip.h"
+#include "engine/audio/OggCheck.h"
 #include "fuzz/FuzzSupport.h"
 
 namespace {
 
 void MendChecksums(std::string& bytes) {
-    static const std::array<std::uint32_t, 256> table = [] {
-        std::array<std::uint32_t, 256> t{};
-        for (std::uint32_t i = 0; i < 256; ++i) {
-            std::uint32_t r = i << 24;
-            for (int k = 0; k < 8; ++k) r = (r & 0x80000000u) ? (r << 1) ^ 0x04C11DB7u : r << 1;
-            t[i] = r;
-        }
-        return t;
-    }();
     auto* data = reinterpret_cast<unsigned char*>(bytes.data());
     size_t at = 0;
     while (bytes.size() - at >= 27 && std::memcmp(data + at, "OggS", 4) == 0) {
@@ -29,9 +20,7 @@ void MendChecksums(std::string& bytes) {
         size_t length = 27 + segments;
         for (size_t i = 0; i < segments; ++i) length += data[at + 27 + i];
         if (bytes.size() - at < length) return;
-        std::memset(data + at + 22, 0, 4);
-        std::uint32_t crc = 0;
-        for (size_t i = 0; i < length; ++i) crc = (crc << 8) ^ table[((crc >> 24) ^ data[at + i]) & 0xFF];
+        const std::uint32_t crc = engine::oggcheck::PageChecksum(data + at, length);
         for (int b = 0; b < 4; ++b) data[at + 22 + b] = static_cast<unsigned char>(crc >> (8 * b));
         at += length;
     }

@@ -33,11 +33,20 @@ bool Fail(std::string& why, std::string what) {
 
 } // namespace
 
+std::uint32_t PageChecksum(const unsigned char* page, size_t length) {
+    const auto& table = CrcTable();
+    std::uint32_t crc = 0;
+    for (size_t i = 0; i < length; ++i) {
+        const unsigned char byte = (i >= 22 && i < 26) ? 0 : page[i];
+        crc = (crc << 8) ^ table[((crc >> 24) ^ byte) & 0xFF];
+    }
+    return crc;
+}
+
 bool Check(std::string_view bytes, Stream& stream, std::string& why) {
     const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
     const size_t size = bytes.size();
     if (size < 27 || std::memcmp(data, "OggS", 4) != 0) return Fail(why, "no Ogg page at the start");
-    const auto& table = CrcTable();
     size_t at = 0;
     int pages = 0;
     // The second packet, the comment header, gathered across pages: the decoder copies its
@@ -54,13 +63,7 @@ bool Check(std::string_view bytes, Stream& stream, std::string& why) {
         for (size_t i = 0; i < segments; ++i) body += data[at + 27 + i];
         const size_t length = 27 + segments + body;
         if (size - at < length) return Fail(why, where + ": cut short");
-        std::uint32_t crc = 0;
-        for (size_t i = 0; i < length; ++i) {
-            // The checksum's own four bytes count as zero.
-            const unsigned char byte = (i >= 22 && i < 26) ? 0 : data[at + i];
-            crc = (crc << 8) ^ table[((crc >> 24) ^ byte) & 0xFF];
-        }
-        if (crc != U32(data + at + 22)) return Fail(why, where + ": damaged (checksum)");
+        if (PageChecksum(data + at, length) != U32(data + at + 22)) return Fail(why, where + ": damaged (checksum)");
         if (pages == 0) {
             // The identification header, alone on the first page.
             const unsigned char* id = data + at + 27 + segments;

@@ -98,6 +98,7 @@ std::pair<int, int> PieceRange(const std::vector<StaticBatch::Piece>& pieces, in
 void MeshBatches::Gather(World& world) {
     ++frame;
     moving.clear();
+    changed.clear();
     if (!Merging && merged > 0) {
         for (auto& [id, t] : tracked) {
             if (t.Batch >= 0) Leave(t);
@@ -118,6 +119,7 @@ void MeshBatches::Gather(World& world) {
             t.Seen = frame;
             if (!same) {
                 if (t.Batch >= 0) {
+                    changed.push_back({t.Box, t.Casts});
                     Leave(t);
                     t.Wait = std::min(std::max(t.Wait, 1) * 2, MaxWait);
                 }
@@ -142,7 +144,10 @@ void MeshBatches::Gather(World& world) {
             ++it;
             continue;
         }
-        if (it->second.Batch >= 0) Leave(it->second);
+        if (it->second.Batch >= 0) {
+            changed.push_back({it->second.Box, it->second.Casts});
+            Leave(it->second);
+        }
         it = tracked.erase(it);
     }
     for (size_t b = 0; b < batches.size(); ++b) {
@@ -162,6 +167,7 @@ void MeshBatches::Join(std::uint64_t id, Tracked& t) {
         dirty.push_back(0);
     }
     t.Batch = it->second;
+    changed.push_back({t.Box, t.Casts});
     members[static_cast<size_t>(t.Batch)].push_back(id);
     dirty[static_cast<size_t>(t.Batch)] = 1;
     ++merged;

@@ -119,6 +119,14 @@ public:
 
     // This frame's meshes that are not merged, in scene order.
     const std::vector<MeshDraw>& Moving() const { return moving; }
+    // Where meshes joined or left a batch this frame (a mesh that left, at the place it had
+    // in its batch), and whether each casts a shadow: the picture is the same, but a picture
+    // kept from the last frame is drawn again there.
+    struct Change {
+        WorldBox Box;
+        bool Casts = false;
+    };
+    const std::vector<Change>& Changed() const { return changed; }
     // Every batch; some may be empty.
     const std::vector<StaticBatch>& Batches() const { return batches; }
     int MergedCount() const { return merged; }
@@ -150,6 +158,7 @@ private:
     std::vector<std::vector<std::uint64_t>> members; // by batch
     std::vector<char> dirty;                          // by batch
     std::vector<MeshDraw> moving;
+    std::vector<Change> changed;
     std::uint64_t frame = 0;
     std::uint64_t rebuilds = 0;
     int merged = 0;

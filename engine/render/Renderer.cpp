@@ -224,22 +224,14 @@ void Release(GpuMesh& m) {
     glDeleteBuffers(1, &m.Ibo);
 }
 
-// What a kept picture depends on besides the meshes that move: when any of it changes, the
-// next frame draws the whole picture.
+// What a kept picture depends on besides the meshes that move (and those that join or leave a
+// batch): when any of it changes, the next frame draws the whole picture.
 struct SceneKey {
     Mat4 View{0}, Light{0};
     Vec4 ToLight{0}, LightColour{0}, Ambient{0}, Background{0};
-    std::uint64_t StaticVersion = ~0ull;
     int Width = 0, Height = 0;
     bool operator==(const SceneKey&) const = default;
 };
-
-// Grows with every change of the static batches (a batch's version only ever grows).
-std::uint64_t StaticVersion(const MeshBatches& batches) {
-    std::uint64_t version = batches.Batches().size();
-    for (const StaticBatch& b : batches.Batches()) version += b.Version;
-    return version;
-}
 
 struct DrawnMesh {
     const MeshRenderer* Renderer;
@@ -755,8 +747,8 @@ void Renderer::Render(World& world, int width, int height, UiViewport uiViewport
         light ? Vec3(light->LightColor.R, light->LightColor.G, light->LightColor.B) * light->Intensity : Vec3(0);
     const Vec3 ambient = light ? Vec3(light->Ambient.R, light->Ambient.G, light->Ambient.B) : Vec3(1);
     const SceneKey key{viewProjection, lightViewProjection, Vec4(toLight, shadows ? 1.0f : 0.0f), Vec4(lightColour, 0),
-                       Vec4(ambient, 0), Vec4(background.R, background.G, background.B, camera ? 1.0f : 0.0f),
-                       StaticVersion(batches), width, height};
+                       Vec4(ambient, 0), Vec4(background.R, background.G, background.B, camera ? 1.0f : 0.0f), width,
+                       height};
     std::vector<ScreenRect> moved;
     if (merging && camera) {
         // A few texels beyond the shadow room: the filtered lookups reach that far.
@@ -768,6 +760,12 @@ void Renderer::Render(World& world, int width, int height, UiViewport uiViewport
         };
         for (const MeshDraw& d : batches.Moving()) {
             const WorldBox box = shadows && d.Renderer->CastShadows ? ShadowRoom(d.Box, -toLight, ground) : d.Box;
+            moved.push_back(ProjectBox(grown(box), viewProjection, width, height, 2));
+        }
+        // A mesh that joined or left a batch draws the same, but from another buffer and in
+        // another order: its place is drawn again, so the kept picture matches a whole frame.
+        for (const MeshBatches::Change& c : batches.Changed()) {
+            const WorldBox box = shadows && c.Casts ? ShadowRoom(c.Box, -toLight, ground) : c.Box;
             moved.push_back(ProjectBox(grown(box), viewProjection, width, height, 2));
         }
         for (const ParticleSystem* system : emitters) {

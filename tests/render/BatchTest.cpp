@@ -297,6 +297,8 @@ TEST_F(Submission, AFrameDrawsAgainOnlyWhereSomethingMovedAndLooksAsAWholeFrame)
     renderer.SetRedrawChanges(true);
     Town();
     Node* ball = &Add("Rolling", MeshShape::Sphere, {-4, 0.6f, -2}, {1.2f, 1.2f, 1.2f}, {0.9f, 0.1f, 0.6f, 1})->GetNode();
+    Node* still = world.FindNode("Ball"); // merged, inside the light's box
+    ASSERT_TRUE(still);
     float x = -4;
     auto roll = [&] { ball->SetPosition({x += 0.05f, 0.6f, -2}); };
     for (int i = 0; i < 30; ++i) { // the town merges; the ball, moving every frame, does not
@@ -315,6 +317,8 @@ TEST_F(Submission, AFrameDrawsAgainOnlyWhereSomethingMovedAndLooksAsAWholeFrame)
         {"it stops", [] {}, false},
         {"it goes under the tower's shadow", [&] { ball->SetPosition({2.5f, 0.6f, 1}); }, false},
         {"it is switched off", [&] { ball->SetActive(false); }, false},
+        {"a merged ball is switched off", [&] { still->SetActive(false); }, false},
+        {"and on again", [&] { still->SetActive(true); }, false},
         {"the sun turns", [&] { sun->SetEulerAngles({56, 30, 0}); }, true},
         {"the camera moves", [&] { eye->SetPosition({0.5f, 12, -12}); }, true},
     };

@@ -149,7 +149,7 @@ TEST(Game, FramesThatDrawOnlyTheirChangesLookAsWholeFrames) {
         EXPECT_EQ(r.Code, 0) << r.Output;
         return std::pair{ReadPng(shot), r.Output};
     };
-    for (int frames : {420, 900}) {
+    for (int frames : {420, 950}) {
         const auto [part, partOutput] = run("part-" + std::to_string(frames), frames, "");
         const auto [whole, wholeOutput] = run("whole-" + std::to_string(frames), frames, "--full-frames");
         ASSERT_TRUE(part);

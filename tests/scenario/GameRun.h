@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -71,7 +72,9 @@ inline std::filesystem::path FreshDataDir(const std::string& tag = "") {
     for (char& c : name) {
         if (c == '/') c = '_';
     }
-    auto dir = std::filesystem::temp_directory_path() / "schoolrun-scenario" / name;
+    // One folder per build tree too: two checkouts running their tests at once do not meet.
+    const auto tree = std::to_string(std::hash<std::string>{}(BinaryDir().string()));
+    auto dir = std::filesystem::temp_directory_path() / ("schoolrun-scenario-" + tree) / name;
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     return dir;
