@@ -27,6 +27,9 @@ struct ResourceState {
     std::map<std::type_index, LoaderEntry> loaders;
     std::map<std::pair<std::string, std::type_index>, std::shared_ptr<Resource>, std::less<>> cache;
     std::set<std::pair<std::string, std::type_index>> loading;
+    // Each folder's canonical path, found once: resolving every link of a path on every
+    // lookup cost more than reading the small files (most of all in the browser's file system).
+    std::map<std::string, fs::path, std::less<>> canonicalFolders;
 };
 
 ResourceState& State() {
@@ -77,9 +80,24 @@ Lookup Find(std::string_view path, std::string_view extension, fs::path& out, st
     }
     fs::path candidate = s.root / (std::string(path) + std::string(extension));
     std::error_code ec;
-    if (!fs::exists(candidate, ec)) return Lookup::Missing;
-    fs::path canonical = fs::canonical(candidate, ec);
-    if (ec) return Lookup::Missing;
+    const fs::file_status own = fs::symlink_status(candidate, ec);
+    if (ec || !fs::exists(own)) return Lookup::Missing;
+    fs::path canonical;
+    if (fs::is_symlink(own)) {
+        // A link may lead anywhere: all of it is resolved.
+        canonical = fs::canonical(candidate, ec);
+        if (ec) return Lookup::Missing;
+    } else {
+        // A plain file lies where its folder's canonical path says.
+        const std::string folder = candidate.parent_path().string();
+        auto known = s.canonicalFolders.find(folder);
+        if (known == s.canonicalFolders.end()) {
+            fs::path resolved = fs::canonical(candidate.parent_path(), ec);
+            if (ec) return Lookup::Missing;
+            known = s.canonicalFolders.emplace(folder, std::move(resolved)).first;
+        }
+        canonical = known->second / candidate.filename();
+    }
     if (!IsBelow(canonical, s.canonicalRoot)) {
         reason = Refusal(path, "it leads outside the content folder");
         return Lookup::Refused;
@@ -102,11 +120,15 @@ void Resources::SetRoot(const fs::path& root) {
     std::error_code ec;
     s.canonicalRoot = fs::weakly_canonical(fs::absolute(root, ec), ec);
     s.cache.clear();
+    s.canonicalFolders.clear();
 }
 
 const fs::path& Resources::Root() { return State().root; }
 
-void Resources::ClearCache() { State().cache.clear(); }
+void Resources::ClearCache() {
+    State().cache.clear();
+    State().canonicalFolders.clear();
+}
 
 void Resources::RegisterTyped(std::type_index type, std::vector<std::string> extensions, Loader loader) {
     State().loaders[type] = {std::move(extensions), std::move(loader)};

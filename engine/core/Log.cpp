@@ -1,6 +1,7 @@
 #include "engine/core/Log.h"
 
 #include <cstdio>
+#include <mutex>
 #include <utility>
 
 namespace engine {
@@ -14,6 +15,9 @@ struct SinkEntry {
 };
 
 struct LogState {
+    // A host may boot the game on one thread while another opens its window; a sink may
+    // write a line of its own, hence recursive.
+    std::recursive_mutex lock;
     bool enabled = true;
     bool console = true;
     int nextId = 1;
@@ -42,6 +46,7 @@ void Log::Error(std::string_view text) { Write(LogLevel::Error, text); }
 
 void Log::Write(LogLevel level, std::string_view text) {
     LogState& state = State();
+    std::lock_guard hold(state.lock);
     // The game's switch silences its chatter, never an error: those always reach standard
     // error (unless the host muted the console, as the headless host's --quiet does).
     if (state.console && (state.enabled || level == LogLevel::Error)) {
@@ -60,12 +65,14 @@ void Log::SetConsole(bool enabled) { State().console = enabled; }
 
 int Log::AddSink(Sink sink, bool always) {
     LogState& state = State();
+    std::lock_guard hold(state.lock);
     int id = state.nextId++;
     state.sinks.push_back({id, always, std::move(sink)});
     return id;
 }
 
 void Log::RemoveSink(int id) {
+    std::lock_guard hold(State().lock);
     auto& sinks = State().sinks;
     std::erase_if(sinks, [id](const SinkEntry& s) { return s.Id == id; });
 }

@@ -3,11 +3,42 @@
 
 #include <GLES3/gl3.h>
 
+#include <span>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace engine::gl {
 
-// A linked program from GLSL ES 3.00 sources, or 0 after one log line naming `what`.
+struct ProgramSource {
+    std::string_view What; // named in the log line when it fails
+    const char* Vertex;
+    const char* Fragment;
+};
+
+// Programs whose shaders are compiling and linking: nothing has been asked of the driver yet,
+// so one that compiles on threads of its own (the browser's) works on them all at once while
+// the caller does other work.
+struct PendingPrograms {
+    struct Entry {
+        std::string_view What;
+        GLuint Vertex = 0, Fragment = 0, Program = 0;
+    };
+    std::vector<Entry> Entries;
+    PendingPrograms() = default;
+    PendingPrograms(PendingPrograms&& other) noexcept : Entries(std::move(other.Entries)) { other.Entries.clear(); }
+    PendingPrograms& operator=(PendingPrograms&& other) noexcept;
+    ~PendingPrograms(); // deletes what was never finished
+};
+PendingPrograms StartPrograms(std::span<const ProgramSource> sources);
+// The linked programs, in order; 0 for one that fails, after one log line naming it. Leaves
+// `pending` empty.
+std::vector<GLuint> FinishPrograms(PendingPrograms& pending);
+
+// Both steps at once.
+std::vector<GLuint> BuildPrograms(std::span<const ProgramSource> sources);
+
+// One program, as above.
 GLuint BuildProgram(std::string_view what, const char* vertexSource, const char* fragmentSource);
 
 } // namespace engine::gl

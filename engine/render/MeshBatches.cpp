@@ -62,7 +62,12 @@ void Bake(const MeshDraw& draw, std::vector<MeshVertex>& vertices, std::vector<s
     const Color c = draw.Colour;
     const Vec4 tint(c.R, c.G, c.B, c.A);
     const auto base = static_cast<std::uint32_t>(vertices.size());
-    vertices.reserve(vertices.size() + s.Vertices->size());
+    // Room for this mesh in doubling steps: reserving exactly what each mesh adds would copy
+    // the whole list again for every mesh (a stream of the whole town on the first frames).
+    auto grow = [](auto& list, size_t more) {
+        if (list.size() + more > list.capacity()) list.reserve(std::max(list.size() + more, list.capacity() * 2));
+    };
+    grow(vertices, s.Vertices->size());
     for (const MeshVertex& v : *s.Vertices) {
         MeshVertex out = v;
         out.Position = Vec3(draw.Model * Vec4(v.Position, 1));
@@ -71,7 +76,7 @@ void Bake(const MeshDraw& draw, std::vector<MeshVertex>& vertices, std::vector<s
         vertices.push_back(out);
     }
     const std::vector<std::uint32_t>& in = *s.Indices;
-    indices.reserve(indices.size() + in.size());
+    grow(indices, in.size());
     for (size_t i = 0; i + 2 < in.size(); i += 3) {
         // A mirrored node turns its faces inside out: swapping two corners turns them back.
         indices.push_back(base + in[i]);

@@ -243,10 +243,11 @@ struct DrawnMesh {
 
 struct Renderer::Gpu {
     std::array<GpuMesh, ShapeCount> Meshes{};
-    // Models by resource path, uploaded on first use; a path that does not load keeps an
-    // empty entry (logged once by the loader) and draws nothing.
+    // Models by resource path, uploaded when the plain path first draws them; a path that does
+    // not load keeps an empty entry (logged once by the loader) and draws nothing.
     std::unordered_map<std::string, GpuMesh> Models;
-    // The triangles on the CPU too, for merging: the shapes, and the models by path.
+    // The triangles on the CPU, which merging bakes: the shapes, and the models by path (none
+    // for a path that does not load).
     std::array<ShapeMesh, ShapeCount> ShapeData{};
     std::unordered_map<std::string, std::shared_ptr<Model>> ModelData;
     // Uniform locations, looked up once when the programs are linked.
@@ -263,6 +264,7 @@ struct Renderer::Gpu {
     GpuMesh Stream;
     std::vector<MeshVertex> StreamVertices;
     std::vector<std::uint32_t> StreamIndices;
+    gl::PendingPrograms Programs; // from StartPrograms until Initialise
     GLuint Lit = 0, Depth = 0, Particles = 0, Sky = 0, SkyVao = 0;
     GLuint ShadowTexture = 0, ShadowFbo = 0;
     // The static batches' shadow, drawn again only when they or the light's box change; each
@@ -305,15 +307,26 @@ struct Renderer::Gpu {
 
 namespace {
 
+// A model's triangles on the CPU, by path, read on first use; none when it does not load
+// (logged once by the loader, and not tried again).
+const Model* ModelOf(Renderer::Gpu& gpu, const std::string& path) {
+    auto found = gpu.ModelData.find(path);
+    if (found != gpu.ModelData.end()) return found->second.get();
+    std::shared_ptr<Model> model = Resources::Load<Model>(path);
+    gpu.ModelData[path] = model;
+    return model.get();
+}
+
+// A model's own buffers, for the plain path only (merging bakes the triangles and never
+// draws them): uploaded the first time it draws the model.
 const GpuMesh& ModelMesh(Renderer::Gpu& gpu, const std::string& path) {
     auto found = gpu.Models.find(path);
     if (found != gpu.Models.end()) return found->second;
     GpuMesh& m = gpu.Models[path];
-    if (auto model = Resources::Load<Model>(path)) {
+    if (const Model* model = ModelOf(gpu, path)) {
         m = Upload(model->Vertices, model->Indices);
         m.Low = model->BoundsLow;
         m.High = model->BoundsHigh;
-        gpu.ModelData[path] = model;
     }
     gl::Forget();
     return m;
@@ -328,10 +341,9 @@ MeshSource SourceOf(Renderer::Gpu& gpu, const MeshRenderer& renderer) {
         source = {&gpu.ShapeData[shape].Vertices, &gpu.ShapeData[shape].Indices, m.Low, m.High, m.TwoSided};
         return source;
     }
-    const GpuMesh& m = ModelMesh(gpu, renderer.ModelPath);
-    if (m.Count == 0) return source;
-    const Model& model = *gpu.ModelData[renderer.ModelPath];
-    return {&model.Vertices, &model.Indices, m.Low, m.High, m.TwoSided};
+    const Model* model = ModelOf(gpu, renderer.ModelPath);
+    if (!model || model->Indices.empty()) return source;
+    return {&model->Vertices, &model->Indices, model->BoundsLow, model->BoundsHigh, false};
 }
 
 // A depth texture that shadow lookups compare against, and its framebuffer; false when the
@@ -362,12 +374,22 @@ bool MakeShadowTarget(GLuint& texture, GLuint& fbo, int size) {
 Renderer::Renderer() = default;
 Renderer::~Renderer() = default;
 
-bool Renderer::Initialise() {
+void Renderer::StartPrograms() {
     gpu = std::make_unique<Gpu>();
-    gpu->Lit = gl::BuildProgram("lit mesh", LitVertex, LitFragment);
-    gpu->Depth = gl::BuildProgram("shadow depth", DepthVertex, DepthFragment);
-    gpu->Particles = gl::BuildProgram("particle", ParticleVertex, ParticleFragment);
-    gpu->Sky = gl::BuildProgram("sky", SkyVertex, SkyFragment);
+    const gl::ProgramSource sources[] = {{"lit mesh", LitVertex, LitFragment},
+                                         {"shadow depth", DepthVertex, DepthFragment},
+                                         {"particle", ParticleVertex, ParticleFragment},
+                                         {"sky", SkyVertex, SkyFragment}};
+    gpu->Programs = gl::StartPrograms(sources);
+}
+
+bool Renderer::Initialise() {
+    if (!gpu || gpu->Programs.Entries.empty()) StartPrograms();
+    const std::vector<GLuint> programs = gl::FinishPrograms(gpu->Programs);
+    gpu->Lit = programs[0];
+    gpu->Depth = programs[1];
+    gpu->Particles = programs[2];
+    gpu->Sky = programs[3];
     if (!gpu->Lit || !gpu->Depth || !gpu->Particles || !gpu->Sky) return false;
     glGenVertexArrays(1, &gpu->SkyVao);
     auto& lit = gpu->LitAt;

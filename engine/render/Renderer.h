@@ -51,6 +51,10 @@ public:
     // Needs a current GLES 3.0 context; false after one log line when the GL objects cannot
     // be made.
     bool Initialise();
+    // Optional, before Initialise (same context): hands the driver the programs to compile
+    // and link without waiting for them, so that a driver that compiles on threads of its own
+    // (the browser's) does it while the host loads the scene; Initialise then finishes them.
+    void StartPrograms();
     bool Ready() const { return ready; }
 
     // One frame of `world` at a framebuffer size in pixels; the UI goes into `ui` (the whole

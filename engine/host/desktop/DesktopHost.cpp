@@ -13,23 +13,29 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <sstream>
 #include <system_error>
+#include <thread>
 
 #include <fcntl.h>
 #include <unistd.h>
 
 #include "engine/assets/AssetLoaders.h"
+#include "engine/assets/Model.h"
 #include "engine/assets/TrueTypeFont.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/AudioSystem.h"
+#include "engine/audio/DeferredAudioBackend.h"
 #include "engine/audio/openal/OpenALBackend.h"
 #include "engine/content/LayerSettings.h"
 #include "engine/content/Prefab.h"
+#include "engine/content/Resource.h"
 #include "engine/core/Application.h"
 #include "engine/core/Camera.h"
 #include "engine/core/Log.h"
+#include "engine/core/Node.h"
 #include "engine/core/Random.h"
 #include "engine/fx/FxTypes.h"
 #include "engine/host/desktop/WindowInput.h"
@@ -60,8 +66,16 @@ bool ParseSize(const std::string& text, int& width, int& height) {
     return whole(std::string_view(text).substr(0, x), width) && whole(std::string_view(text).substr(x + 1), height);
 }
 
+// Standard error is closed for a moment while the sound device opens (OpenSound), which may
+// happen on the boot's thread while the window's thread reports its first frame.
+std::mutex& StandardErrorLock() {
+    static std::mutex lock;
+    return lock;
+}
+
 // For bench/startup.sh: the wall-clock time of a presented frame.
 void ReportFrame(const char* what) {
+    std::lock_guard hold(StandardErrorLock());
     timespec now{};
     clock_gettime(CLOCK_REALTIME, &now);
     std::fprintf(stderr, "%s %lld\n", what, static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec);
@@ -71,6 +85,7 @@ void ReportFrame(const char* what) {
 // error as the device is tried; the backend's one log line says it all. Standard error is
 // closed for the attempt and the engine's lines of that time are printed afterwards.
 std::unique_ptr<AudioBackend> OpenSound(bool console) {
+    std::lock_guard hold(StandardErrorLock());
     std::vector<std::pair<LogLevel, std::string>> lines;
     int sink = Log::AddSink([&](LogLevel level, std::string_view text) { lines.emplace_back(level, std::string(text)); });
     Log::SetConsole(false);
@@ -93,6 +108,16 @@ std::unique_ptr<AudioBackend> OpenSound(bool console) {
     return backend;
 }
 
+
+// Reads the models the scene's mesh renderers name into the resource cache, so that the
+// first frame finds them loaded.
+void ReadModels(World& world) {
+    for (Node* root : world.Roots()) {
+        for (MeshRenderer* m : root->GetComponentsInChildren<MeshRenderer>(false)) {
+            if (!m->ModelPath.empty()) Resources::Load<Model>(m->ModelPath);
+        }
+    }
+}
 
 } // namespace
 
@@ -241,6 +266,7 @@ struct DesktopHost::Window {
 };
 
 struct DesktopHost::Output {
+    std::mutex Lock; // the boot's thread writes events while the window opens
     EventLog Events;
     int Errors = 0;
     std::optional<std::uint64_t> DeliveringFrame; // input belongs to the frame it starts
@@ -254,6 +280,7 @@ DesktopHost::~DesktopHost() {
 }
 
 void DesktopHost::Event(std::string_view name, const Json& fields) {
+    std::lock_guard hold(output->Lock);
     if (!output->Events.IsOpen()) return;
     const std::uint64_t frame = output->DeliveringFrame ? *output->DeliveringFrame : world ? world->GetClock().FrameCount : 0;
     const double time = world ? world->GetClock().GameTime : 0;
@@ -296,6 +323,33 @@ int DesktopHost::Run() {
         return Fail(1, "cannot open a window: no display could be opened (" + glfwError +
                            "); run with --headless, or under xvfb-run");
     }
+    Application::SetRunInBackground(true);
+    InputScript script;
+    if (!o.Script.empty()) {
+        std::string text;
+        if (!ReadTextFile(o.Script, text)) return Fail(1, "cannot read the script \"" + o.Script + "\"");
+        auto parsed = InputScript::Parse(text, o.Script, error);
+        if (!parsed) return Fail(2, error);
+        script = std::move(*parsed);
+    }
+    TrueTypeFont::SetPreferredFace("CJK SC");
+    // The sound device opens beside the first frames, not in front of them.
+    AudioSystem::SetBackendFactory([quiet = o.Quiet] {
+        return std::make_unique<DeferredAudioBackend>([quiet] { return OpenSound(!quiet); });
+    });
+
+    // The game boots on a thread of its own while this one starts the renderer (neither
+    // touches the other's objects until the join): the settings, the registration, the
+    // scene, its first step (the level and the panels it opens) and the models it names. The
+    // first step is laid out for the window as it was made (for the screen's size in full
+    // screen); should the window come out another size, the next frame lays it out again.
+    // A script with input for the first frame leaves that step to the loop, after the input.
+    const bool stepAhead = (!o.Frames || *o.Frames > 0) && (script.Events.empty() || script.Events.front().Frame > 1);
+    struct Prepared {
+        std::optional<std::string> Scene;
+        std::string Error;
+        bool Loaded = false, Stepped = false;
+    } prepared;
     glfwWindowHint(GLFW_CLIENT_API, GLFW_OPENGL_ES_API);
     glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 3);
     glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 0);
@@ -313,30 +367,54 @@ int DesktopHost::Run() {
     glClear(GL_COLOR_BUFFER_BIT);
     glfwSwapBuffers(window->Handle);
     if (std::getenv("SCHOOLRUN_FIRST_FRAME")) ReportFrame("first-frame");
+    int plannedWidth = 0, plannedHeight = 0, windowWidth = 0, windowHeight = 0;
+    glfwGetFramebufferSize(window->Handle, &plannedWidth, &plannedHeight);
+    glfwGetWindowSize(window->Handle, &windowWidth, &windowHeight);
+    if (options.Fullscreen) {
+        if (GLFWmonitor* monitor = glfwGetPrimaryMonitor()) {
+            if (const GLFWvidmode* mode = glfwGetVideoMode(monitor)) {
+                plannedWidth = windowWidth = mode->width;
+                plannedHeight = windowHeight = mode->height;
+            }
+        }
+    }
+    std::thread boot([&] {
+        prepared.Scene = Boot({o.Content, o.Data, o.Language, o.Seed, o.Scene}, prepared.Error);
+        if (!prepared.Scene) return;
+        {
+            std::lock_guard hold(output->Lock);
+            world = std::make_unique<World>();
+        }
+        Event("start", Json{{"scene", *prepared.Scene}, {"seed", o.Seed}, {"host", "desktop"}});
+        window->Input = std::make_unique<WindowInput>(*world);
+        window->Input->Layout({static_cast<float>(std::max(plannedWidth, 1)), static_cast<float>(std::max(plannedHeight, 1))},
+                              {static_cast<float>(std::max(windowWidth, 1)), static_cast<float>(std::max(windowHeight, 1))});
+        if (!LoadFirstScene(*world, *prepared.Scene)) return;
+        prepared.Loaded = true;
+        if (stepAhead) {
+            world->Step(o.Dt);
+            prepared.Stepped = true;
+        }
+        ReadModels(*world);
+    });
+    struct Join {
+        std::thread& thread;
+        ~Join() {
+            if (thread.joinable()) thread.join();
+        }
+    } join{boot};
+
     if (!window->Draw.Initialise()) return Fail(1, "the renderer could not start");
     window->Draw.SetMergeStatic(options.MergeStatic);
     window->Draw.SetRedrawChanges(options.RedrawChanges);
     if (options.Fullscreen) window->ToggleFullscreen();
 
-    Application::SetRunInBackground(true);
-    InputScript script;
-    if (!o.Script.empty()) {
-        std::string text;
-        if (!ReadTextFile(o.Script, text)) return Fail(1, "cannot read the script \"" + o.Script + "\"");
-        auto parsed = InputScript::Parse(text, o.Script, error);
-        if (!parsed) return Fail(2, error);
-        script = std::move(*parsed);
-    }
-    TrueTypeFont::SetPreferredFace("CJK SC");
-    AudioSystem::SetBackendFactory([quiet = o.Quiet] { return OpenSound(!quiet); });
-    const std::optional<std::string> booted = Boot({o.Content, o.Data, o.Language, o.Seed, o.Scene}, error);
-    if (!booted) return Fail(1, error);
-    const std::string scene = *booted;
-    world = std::make_unique<World>();
-    Event("start", Json{{"scene", scene}, {"seed", o.Seed}, {"host", "desktop"}});
+    boot.join();
+    if (!prepared.Scene) return Fail(1, prepared.Error);
+    const std::string scene = *prepared.Scene;
+    if (!prepared.Loaded) return Fail(1, "the scene \"" + scene + "\" did not load");
 
     window->ToggleSound = [this] { SoundKey(); };
-    window->Input = std::make_unique<WindowInput>(*world);
     glfwSetWindowUserPointer(window->Handle, window.get());
     glfwSetKeyCallback(window->Handle, [](GLFWwindow* w, int key, int, int action, int) {
         Window* win = static_cast<Window*>(glfwGetWindowUserPointer(w));
@@ -368,7 +446,6 @@ int DesktopHost::Run() {
         return std::pair{fw, fh};
     };
     layout();
-    if (!LoadFirstScene(*world, scene)) return Fail(1, "the scene \"" + scene + "\" did not load");
 
     std::uint64_t frame = 0;
     const bool reportFrames = std::getenv("SCHOOLRUN_FIRST_FRAME") != nullptr;
@@ -404,7 +481,8 @@ int DesktopHost::Run() {
         float dt = options.FixedStep ? o.Dt : static_cast<float>(now - last);
         if (frame == 1 && !options.FixedStep) dt = o.Dt;
         last = now;
-        world->Step(dt);
+        // The boot's thread took the first step already.
+        if (frame > 1 || !prepared.Stepped) world->Step(dt);
         bool lastFrame = (o.Frames && frame >= *o.Frames) || world->QuitRequested();
         if (!options.DrawLastOnly || lastFrame) {
             window->Draw.Render(*world, fw, fh, window->Input->UiRect());

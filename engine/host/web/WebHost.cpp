@@ -17,6 +17,7 @@
 #include "engine/assets/TrueTypeFont.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/audio/AudioSystem.h"
 #include "engine/audio/openal/OpenALBackend.h"
 #include "engine/content/LayerSettings.h"
 #include "engine/content/Prefab.h"
@@ -44,6 +45,25 @@ namespace {
 
 // Longer frames (a background tab coming back) count as this much game time.
 constexpr double MaximumFrameSeconds = 0.1;
+
+// The sound device opens at the second step, not in the first scene frame: making the
+// browser's audio context takes some 20 ms, and a page may not play sound before a gesture
+// anyway. Sources playing by then are heard from where game time has taken them.
+class LateAudioBackend : public AudioBackend {
+public:
+    const char* Name() const override { return device ? device->Name() : "opening"; }
+    void Render(std::span<const AudioVoice> voices, float listenerVolume) override {
+        if (!device) {
+            if (++steps < 2) return;
+            device = CreateOpenALBackend();
+        }
+        device->Render(voices, listenerVolume);
+    }
+
+private:
+    std::unique_ptr<AudioBackend> device;
+    int steps = 0;
+};
 
 EM_BOOL OnVisibility(int, const EmscriptenVisibilityChangeEvent*, void* host) {
     // At once: a hidden page may get no more frames to notice it in.
@@ -152,7 +172,7 @@ void WebHost::Run() {
             glfwMakeContextCurrent(backend->Window);
         }
     }
-    UseOpenALBackend();
+    AudioSystem::SetBackendFactory([] { return std::make_unique<LateAudioBackend>(); });
     web::UnlockAudioOnGesture();
     emscripten_set_visibilitychange_callback(this, EM_FALSE, OnVisibility);
     lastTime = emscripten_get_now();
@@ -255,13 +275,16 @@ void WebHost::Frame() {
             return;
         }
         started = true;
-        // The shaders compile after the cleared frame is shown: it needs none of them.
+        // The shaders compile after the cleared frame is shown: it needs none of them. The
+        // browser compiles them on threads of its own while the scene loads here; the
+        // renderer asks how they went only after it.
+        backend->Draw.StartPrograms();
+        if (!Begin()) return;
         if (!backend->Draw.Initialise()) {
             Stop("error", "the game's graphics could not start in this browser");
             return;
         }
         Event("graphics", Json{{"renderer", "WebGL 2"}});
-        if (!Begin()) return;
         lastTime = emscripten_get_now();
     }
     Resize();
