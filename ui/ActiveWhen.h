@@ -28,6 +28,9 @@ public:
     void Apply();
 
 protected:
+    // From the moment it is made (a panel opened during a step is not started until the next
+    // one): a node it hides is never drawn for a frame.
+    void OnEnable() override { Apply(); }
     void Start() override { Apply(); }
     void Update() override { Apply(); }
 };

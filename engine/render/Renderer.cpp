@@ -636,6 +636,12 @@ void Renderer::Render(World& world, int width, int height, UiViewport uiViewport
         // for the polygon offset's reach).
         for (const MeshDraw* d : cast) castRects.push_back(ProjectBox(d->Box, lightViewProjection, ShadowSize, ShadowSize, 2));
         if (!i.empty()) Fill(gpu->Stream, v, i);
+        // The first frames stream the whole town (nothing is merged yet); once it is, the
+        // lists give back what they no longer need.
+        if (v.capacity() > 4 * v.size() + 4096) {
+            v.shrink_to_fit();
+            i.shrink_to_fit();
+        }
         // Batches baked again since the last frame go to the GPU again.
         const auto& all = batches.Batches();
         gpu->BatchMeshes.resize(all.size());

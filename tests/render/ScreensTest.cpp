@@ -38,6 +38,7 @@ struct Screen {
 };
 
 const Screen AllScreens[] = {
+    {"first", "", "", "", 0, 1}, // the first frame the window presents with the game in it
     {"start", "", "", "", 0, 150},
     {"driving", "--autopilot", "", "RefrshPeople", 20, 1200},
     {"complete", "--autopilot", "", "LevelComplete", 52, 1200},
