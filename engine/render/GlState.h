@@ -21,7 +21,7 @@ void UseProgram(GLuint program);
 void BindVertexArray(GLuint vao);
 void BindTexture(GLuint texture); // on the active unit, which the renderer keeps at 0
 void BindFramebuffer(GLuint framebuffer);
-void Enable(GLenum capability, bool on); // depth test, face culling, blending, polygon offset
+void Enable(GLenum capability, bool on); // depth test, face culling, blending, polygon offset (cached); others such as the scissor pass straight through
 void FrontFace(GLenum mode);
 void DepthMask(bool on);
 void Viewport(int x, int y, int width, int height);

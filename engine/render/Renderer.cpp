@@ -272,10 +272,9 @@ struct Renderer::Gpu {
     GLuint StaticShadowTexture = 0, StaticShadowFbo = 0;
     Mat4 StaticShadowView{0};
     std::uint64_t StaticShadowVersion = ~0ull;
-    // The shadow map's copy of the static shadow: which one it is, and where moving casters
-    // were drawn over it.
-    std::uint64_t ShadowCopyOf = ~0ull;
-    Mat4 ShadowCopyView{0};
+    // The shadow map's copy of the static shadow: stale once the static shadow is drawn
+    // again; and where moving casters were drawn over it.
+    bool ShadowCopyStale = true;
     std::vector<ScreenRect> ShadowMoved;
     // The light's box in whole steps, and the still casters it was fitted to.
     WorldBox ShadowBox, ShadowStill;
@@ -696,6 +695,7 @@ void Renderer::Render(World& world, int width, int height, UiViewport uiViewport
                     gl::DrawTriangles(b.CasterIndices);
                 }
                 ++stats.StaticShadowRedraws;
+                gpu->ShadowCopyStale = true;
             }
             for (const StaticBatch* b : shadowBatches) stats.ShadowCasters += b->CasterMembers;
             if (streamShadow > 0) {
@@ -704,10 +704,9 @@ void Renderer::Render(World& world, int width, int height, UiViewport uiViewport
                 // into it last time (or are now) is it copied again.
                 std::vector<ScreenRect> restore = castRects;
                 restore.insert(restore.end(), gpu->ShadowMoved.begin(), gpu->ShadowMoved.end());
-                if (gpu->ShadowCopyOf != gpu->StaticShadowVersion || gpu->ShadowCopyView != lightViewProjection) {
+                if (gpu->ShadowCopyStale) {
                     restore = {{0, 0, ShadowSize, ShadowSize}};
-                    gpu->ShadowCopyOf = gpu->StaticShadowVersion;
-                    gpu->ShadowCopyView = lightViewProjection;
+                    gpu->ShadowCopyStale = false;
                 }
                 MergeRects(restore);
                 glBindFramebuffer(GL_READ_FRAMEBUFFER, gpu->StaticShadowFbo);
@@ -788,18 +787,15 @@ void Renderer::Render(World& world, int width, int height, UiViewport uiViewport
     MergeRects(redraw);
     long long area = 0;
     for (const ScreenRect& r : redraw) area += r.Area();
+    const bool worldCanvases = ui && ui->BeginFrame(world);
     const bool whole = !redrawChanges || !targeted || !merging || !camera || !gpu->Target.Kept() || !(key == gpu->LastKey) ||
-                       (ui && ui->HasWorldSpace(world)) || area * 2 > static_cast<long long>(width) * height;
+                       worldCanvases || area * 2 > static_cast<long long>(width) * height;
     if (whole) redraw = {{0, 0, width, height}};
     gpu->LastMoved = std::move(moved);
     gpu->LastKey = key;
-    stats.RedrawnPixels = area;
-    if (whole) stats.RedrawnPixels = static_cast<long long>(width) * height;
+    stats.RedrawnPixels = whole ? static_cast<long long>(width) * height : area;
 
-    if (!whole) {
-        glEnable(GL_SCISSOR_TEST);
-        gl::CountStateChange();
-    }
+    if (!whole) gl::Enable(GL_SCISSOR_TEST, true);
     // The particles' quads, built once for every rectangle.
     std::vector<ParticleVertexData>& particles = gpu->ParticleVertices;
     particles.clear();
@@ -929,14 +925,11 @@ void Renderer::Render(World& world, int width, int height, UiViewport uiViewport
 
         // (A frame with world-space canvases is drawn whole.)
         if (ui && whole) {
-            ui->DrawWorldSpace(world, viewProjection, stats);
+            ui->DrawWorldSpace(viewProjection, stats);
             gl::Forget();
         }
     }
-    if (!whole) {
-        glDisable(GL_SCISSOR_TEST);
-        gl::CountStateChange();
-    }
+    if (!whole) gl::Enable(GL_SCISSOR_TEST, false);
     if (targeted) {
         gpu->Target.Present(redraw);
         gl::Forget();
@@ -944,7 +937,7 @@ void Renderer::Render(World& world, int width, int height, UiViewport uiViewport
 
     if (ui) {
         gl::Viewport(uiViewport.X, uiViewport.Y, uiViewport.Width, uiViewport.Height);
-        ui->DrawScreenSpace(world, uiViewport, stats);
+        ui->DrawScreenSpace(uiViewport, stats);
         gl::Forget();
         gl::Viewport(0, 0, width, height);
     }

@@ -13,12 +13,13 @@ class UiPass {
 public:
     virtual ~UiPass() = default;
     virtual bool Initialise() = 0;
-    // Whether any world-space canvas draws this frame.
-    virtual bool HasWorldSpace(World& world) = 0;
-    // World-space canvases, depth-tested against the 3D scene.
-    virtual void DrawWorldSpace(World& world, const Mat4& viewProjection, RenderStats& stats) = 0;
-    // Screen-space canvases over everything, into the UI viewport.
-    virtual void DrawScreenSpace(World& world, UiViewport viewport, RenderStats& stats) = 0;
+    // Collects this frame's draw order, once for both passes; true when a world-space
+    // canvas draws in it.
+    virtual bool BeginFrame(World& world) = 0;
+    // World-space canvases of the collected order, depth-tested against the 3D scene.
+    virtual void DrawWorldSpace(const Mat4& viewProjection, RenderStats& stats) = 0;
+    // Screen-space canvases of the collected order over everything, into the UI viewport.
+    virtual void DrawScreenSpace(UiViewport viewport, RenderStats& stats) = 0;
     virtual void SetDefaultFont(std::shared_ptr<TrueTypeFont> font) = 0;
 };
 

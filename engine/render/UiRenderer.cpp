@@ -113,38 +113,36 @@ public:
 
     void SetDefaultFont(std::shared_ptr<TrueTypeFont> font) override { defaultFont = std::move(font); }
 
-    bool HasWorldSpace(World& world) override {
+    bool BeginFrame(World& world) override {
         UISystem* ui = world.FindService<UISystem>();
-        if (!ui) return false;
-        for (const DrawItem& item : ui->DrawOrder()) {
+        items = ui ? ui->DrawOrder() : std::vector<DrawItem>{};
+        for (const DrawItem& item : items) {
             if (item.Element && item.Layer && !item.Layer->IsScreenSpace() && item.Element->DrawColor().A > 0) return true;
         }
         return false;
     }
 
-    void DrawWorldSpace(World& world, const Mat4& viewProjection, RenderStats& stats) override {
+    void DrawWorldSpace(const Mat4& viewProjection, RenderStats& stats) override {
         atlas.BeginFrame();
         gl::Enable(GL_DEPTH_TEST, true);
         gl::DepthMask(false);
-        Draw(world, false, viewProjection, stats);
+        Draw(false, viewProjection, stats);
         gl::DepthMask(true);
     }
 
-    void DrawScreenSpace(World& world, UiViewport viewport, RenderStats& stats) override {
+    void DrawScreenSpace(UiViewport viewport, RenderStats& stats) override {
         atlas.BeginFrame();
         ForgetDeadSprites();
         gl::Enable(GL_DEPTH_TEST, false);
         Mat4 screen = glm::ortho(0.0f, static_cast<float>(viewport.Width), 0.0f, static_cast<float>(viewport.Height), -10000.0f,
                                  10000.0f);
-        Draw(world, true, screen, stats);
+        Draw(true, screen, stats);
         gl::Enable(GL_DEPTH_TEST, true);
     }
 
 private:
-    void Draw(World& world, bool screenSpace, const Mat4& matrix, RenderStats& stats) {
-        UISystem* ui = world.FindService<UISystem>();
-        if (!ui) return;
-        std::vector<DrawItem> items = ui->DrawOrder();
+    void Draw(bool screenSpace, const Mat4& matrix, RenderStats& stats) {
+        if (items.empty()) return;
         gl::Enable(GL_BLEND, true);
         glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
         gl::CountStateChange();
@@ -309,6 +307,7 @@ private:
     GLint coverageLocation = -1, matrixAt = -1, textureAt = -1;
     bool coverageSet = false;
     GlyphAtlas atlas;
+    std::vector<DrawItem> items; // this frame's draw order, from BeginFrame
     std::vector<UiVertexData> vertices;
     std::shared_ptr<TrueTypeFont> defaultFont;
     // Labels already reported for having no font: one line each, not one a frame.
