@@ -118,8 +118,8 @@ void MeshBatches::Gather(World& world) {
                               t.Casts == m->CastShadows;
             t.Seen = frame;
             if (!same) {
+                if (!fresh) changed.push_back({t.Box, t.Casts}); // where it was
                 if (t.Batch >= 0) {
-                    changed.push_back({t.Box, t.Casts});
                     Leave(t);
                     t.Wait = std::min(std::max(t.Wait, 1) * 2, MaxWait);
                 }
@@ -135,7 +135,7 @@ void MeshBatches::Gather(World& world) {
                 ++t.Still;
             }
             if (t.Batch < 0 && Merging && t.Still >= t.Wait) Join(it->first, t);
-            if (t.Batch < 0) moving.push_back({m, t.Source, t.Model, t.Box, t.Colour});
+            if (t.Batch < 0) moving.push_back({m, t.Source, t.Model, t.Box, t.Colour, t.Still == 0});
         }
     }
     // Meshes no longer drawn (destroyed, disabled, deactivated) leave their batches.
@@ -144,10 +144,8 @@ void MeshBatches::Gather(World& world) {
             ++it;
             continue;
         }
-        if (it->second.Batch >= 0) {
-            changed.push_back({it->second.Box, it->second.Casts});
-            Leave(it->second);
-        }
+        changed.push_back({it->second.Box, it->second.Casts});
+        if (it->second.Batch >= 0) Leave(it->second);
         it = tracked.erase(it);
     }
     for (size_t b = 0; b < batches.size(); ++b) {

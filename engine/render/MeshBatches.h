@@ -71,6 +71,7 @@ struct MeshDraw {
     Mat4 Model{1};
     WorldBox Box;
     Color Colour; // the base colour
+    bool Moved = true; // changed since the last frame, or new: a kept picture is drawn again there
 };
 
 // Appends a mesh's triangles baked into world space: positions and normals placed by its
@@ -107,9 +108,9 @@ public:
 
     // Off: nothing is merged and every mesh is in Moving() (the plain path, for comparison).
     bool Merging = true;
-    // Frames a new mesh must stay unchanged before it is merged; each time it leaves a batch
-    // the wait doubles (up to MaxWait).
-    int StillFrames = 10;
+    // Frames a new mesh must stay unchanged before it is merged (one: a level's town joins on
+    // its second frame); each time it leaves a batch the wait doubles (up to MaxWait).
+    int StillFrames = 1;
     int MaxWait = 3600;
     float ChunkSize = 16;
     float CellSize = 4; // the rows of cells a batch's meshes are ordered in
@@ -119,9 +120,9 @@ public:
 
     // This frame's meshes that are not merged, in scene order.
     const std::vector<MeshDraw>& Moving() const { return moving; }
-    // Where meshes joined or left a batch this frame (a mesh that left, at the place it had
-    // in its batch), and whether each casts a shadow: the picture is the same, but a picture
-    // kept from the last frame is drawn again there.
+    // Where meshes were before they changed this frame (moved, left a batch, are no longer
+    // drawn) and where meshes joined a batch, and whether each casts a shadow: a picture kept
+    // from the last frame is drawn again there (with Moving()'s meshes marked Moved).
     struct Change {
         WorldBox Box;
         bool Casts = false;

@@ -281,9 +281,9 @@ struct Renderer::Gpu {
     GLuint ParticleVao = 0, ParticleVbo = 0;
     std::vector<ParticleVertexData> ParticleVertices;
     SceneTarget Target;
-    // What the kept picture was drawn with, and where something moved in it.
+    // What the kept picture was drawn with, and where its particles were.
     SceneKey LastKey;
-    std::vector<ScreenRect> LastMoved;
+    std::vector<ScreenRect> LastSparks;
 
     ~Gpu() {
         for (GpuMesh& m : Meshes) Release(m);
@@ -754,7 +754,7 @@ void Renderer::Render(World& world, int width, int height, UiViewport uiViewport
     const SceneKey key{viewProjection, lightViewProjection, Vec4(toLight, shadows ? 1.0f : 0.0f), Vec4(lightColour, 0),
                        Vec4(ambient, 0), Vec4(background.R, background.G, background.B, camera ? 1.0f : 0.0f), width,
                        height};
-    std::vector<ScreenRect> moved;
+    std::vector<ScreenRect> moved, sparks;
     if (merging && camera) {
         // A few texels beyond the shadow room: the filtered lookups reach that far.
         const float margin = normalOffset * 2;
@@ -763,27 +763,31 @@ void Renderer::Render(World& world, int width, int height, UiViewport uiViewport
             box.High += Vec3(margin);
             return box;
         };
+        // Each mesh that changed is drawn again where it is now and where it was (Changed()
+        // holds that place, and where meshes joined or left a batch or are no longer drawn:
+        // drawn the same but from another buffer and in another order, or not at all).
         for (const MeshDraw& d : batches.Moving()) {
+            if (!d.Moved) continue; // drawn as it was: its pixels are the same
             const WorldBox box = shadows && d.Renderer->CastShadows ? ShadowRoom(d.Box, -toLight, ground) : d.Box;
             moved.push_back(ProjectBox(grown(box), viewProjection, width, height, 2));
         }
-        // A mesh that joined or left a batch draws the same, but from another buffer and in
-        // another order: its place is drawn again, so the kept picture matches a whole frame.
         for (const MeshBatches::Change& c : batches.Changed()) {
             const WorldBox box = shadows && c.Casts ? ShadowRoom(c.Box, -toLight, ground) : c.Box;
             moved.push_back(ProjectBox(grown(box), viewProjection, width, height, 2));
         }
+        // Particles are not tracked: their places of the last frame are drawn again too.
         for (const ParticleSystem* system : emitters) {
             WorldBox box;
             for (const Particle& particle : system->Particles()) {
                 const Vec3 half(particle.Size * 0.5f);
                 box.Add({particle.Position - half, particle.Position + half});
             }
-            moved.push_back(ProjectBox(box, viewProjection, width, height, 2));
+            sparks.push_back(ProjectBox(box, viewProjection, width, height, 2));
         }
     }
     std::vector<ScreenRect> redraw = moved;
-    redraw.insert(redraw.end(), gpu->LastMoved.begin(), gpu->LastMoved.end());
+    redraw.insert(redraw.end(), sparks.begin(), sparks.end());
+    redraw.insert(redraw.end(), gpu->LastSparks.begin(), gpu->LastSparks.end());
     MergeRects(redraw);
     long long area = 0;
     for (const ScreenRect& r : redraw) area += r.Area();
@@ -791,7 +795,7 @@ void Renderer::Render(World& world, int width, int height, UiViewport uiViewport
     const bool whole = !redrawChanges || !targeted || !merging || !camera || !gpu->Target.Kept() || !(key == gpu->LastKey) ||
                        worldCanvases || area * 2 > static_cast<long long>(width) * height;
     if (whole) redraw = {{0, 0, width, height}};
-    gpu->LastMoved = std::move(moved);
+    gpu->LastSparks = std::move(sparks);
     gpu->LastKey = key;
     stats.RedrawnPixels = whole ? static_cast<long long>(width) * height : area;
 

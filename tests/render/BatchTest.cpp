@@ -147,6 +147,42 @@ TEST(Batches, StillMeshesJoinAndAnyChangeTakesThemOut) {
     EXPECT_EQ(rig.batches.MergedCount(), 2);
 }
 
+// A kept picture is drawn again only where a mesh changed: the stream marks what moved since
+// the last frame, and Changed() holds where a mesh was before it moved or vanished.
+TEST(Batches, OnlyWhatChangedSinceTheLastFrameIsMarkedAndItsOldPlaceReported) {
+    BatchRig rig;
+    rig.batches.StillFrames = 1000; // nothing joins: every mesh stays in the stream
+    MeshRenderer* a = rig.Add("a", {0, 0, 0});
+    MeshRenderer* b = rig.Add("b", {5, 0, 0});
+    auto moved = [&](const MeshRenderer* m) {
+        for (const MeshDraw& d : rig.batches.Moving()) {
+            if (d.Renderer == m) return d.Moved;
+        }
+        ADD_FAILURE() << m->GetNode().Name() << " is not in the stream";
+        return false;
+    };
+    auto reported = [&](float x) {
+        for (const MeshBatches::Change& c : rig.batches.Changed()) {
+            if (std::abs((c.Box.Low.x + c.Box.High.x) * 0.5f - x) < 1e-4f) return true;
+        }
+        return false;
+    };
+    rig.Frames(1);
+    EXPECT_TRUE(moved(a) && moved(b)) << "new meshes";
+    EXPECT_TRUE(rig.batches.Changed().empty()) << "no place to clear yet";
+    rig.Frames(1);
+    EXPECT_FALSE(moved(a) || moved(b)) << "both as they were";
+    a->GetNode().Translate({1, 0, 0});
+    rig.Frames(1);
+    EXPECT_TRUE(moved(a));
+    EXPECT_FALSE(moved(b));
+    EXPECT_TRUE(reported(0)) << "where it was";
+    b->SetEnabled(false);
+    rig.Frames(1);
+    EXPECT_FALSE(moved(a)) << "stopped";
+    EXPECT_TRUE(reported(5)) << "a mesh no longer drawn leaves its place";
+}
+
 TEST(Batches, ABakedMeshKeepsItsPlaceColourAndWinding) {
     BatchRig rig;
     MeshRenderer* m = rig.Add("mirrored", {3, 1, 0}, {0.5f, 1, 1, 1});
