@@ -153,7 +153,8 @@ protected:
         std::error_code ec;
         // <build>/tests/presentation/presentation_tests
         const auto build = std::filesystem::read_symlink("/proc/self/exe", ec).parent_path().parent_path().parent_path();
-        if (ec || !std::filesystem::exists(build / "content/Fonts/SchoolRunIMPACT.ttc")) {
+        // The build ships the display font as the subset it cuts.
+        if (ec || !std::filesystem::exists(build / "content/Fonts/SchoolRunIMPACT.otf")) {
             GTEST_SKIP() << "no display font in the build's content (fonts-noto-cjk)";
         }
         engine::Resources::SetRoot(build / "content");

@@ -65,7 +65,8 @@ class Toast : public ::testing::Test {
 protected:
     void SetUp() override {
         if (!rendertest::HaveDisplay()) GTEST_SKIP() << "no X display and no xvfb-run";
-        if (!rendertest::fs::exists(rendertest::Binary() / "content/Fonts/SchoolRunIMPACT.ttc")) {
+        // The build ships the display font as the subset it cuts.
+        if (!rendertest::fs::exists(rendertest::Binary() / "content/Fonts/SchoolRunIMPACT.otf")) {
             GTEST_SKIP() << "the display font is not in the build's content (fonts-noto-cjk)";
         }
         Frame::StaticState::ResetAllForTests();
