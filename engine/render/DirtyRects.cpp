@@ -48,6 +48,25 @@ void MergeRects(std::vector<ScreenRect>& rects) {
     }
 }
 
+ScreenRect ClampRect(const ScreenRect& rect, int width, int height) {
+    const int x0 = std::clamp(rect.X, 0, width), y0 = std::clamp(rect.Y, 0, height);
+    const int x1 = std::clamp(rect.X + rect.Width, 0, width), y1 = std::clamp(rect.Y + rect.Height, 0, height);
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
+std::vector<ScreenRect> ChangedPlaces(const std::vector<DrawnPiece>& last, const std::vector<DrawnPiece>& now) {
+    size_t first = 0;
+    while (first < last.size() && first < now.size() && last[first] == now[first]) ++first;
+    size_t tail = 0;
+    while (tail < last.size() - first && tail < now.size() - first &&
+           last[last.size() - 1 - tail] == now[now.size() - 1 - tail])
+        ++tail;
+    std::vector<ScreenRect> places;
+    for (size_t i = first; i + tail < last.size(); ++i) places.push_back(last[i].Place);
+    for (size_t i = first; i + tail < now.size(); ++i) places.push_back(now[i].Place);
+    return places;
+}
+
 Mat4 RectClip(const ScreenRect& rect, const Mat4& viewProjection, int width, int height) {
     if (rect.Empty() || width <= 0 || height <= 0) return viewProjection;
     const float x0 = 2.0f * static_cast<float>(rect.X) / static_cast<float>(width) - 1;

@@ -3,6 +3,7 @@
 // with the camera still, a frame draws again only where something moved, in the picture's
 // last frame and in this one (docs/render.md, "Frames that change a little").
 
+#include <cstdint>
 #include <vector>
 
 #include "engine/core/Math.h"
@@ -26,6 +27,21 @@ ScreenRect ProjectBox(const WorldBox& box, const Mat4& viewProjection, int width
 // Merges rectangles that overlap or touch into their bounding rectangle until none do, and
 // drops empty ones.
 void MergeRects(std::vector<ScreenRect>& rects);
+
+// Keeps `rect` inside a width x height picture.
+ScreenRect ClampRect(const ScreenRect& rect, int width, int height);
+
+// One drawn piece of a flat layer (a canvas element), by what it draws (a hash of its
+// geometry and texture) and where; the layer's pieces in draw order, frame after frame.
+struct DrawnPiece {
+    std::uint64_t Look = 0;
+    ScreenRect Place;
+    bool operator==(const DrawnPiece&) const = default;
+};
+
+// Where a layer changed from `last` to `now`: the places of the pieces between their common
+// first and last runs (a piece that changed, came or went, and all between), in both frames.
+std::vector<ScreenRect> ChangedPlaces(const std::vector<DrawnPiece>& last, const std::vector<DrawnPiece>& now);
 
 // A clip matrix that sees only `rect` of what `viewProjection` shows: a Frustum of it culls
 // what lies outside the rectangle.

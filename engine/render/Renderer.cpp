@@ -6,6 +6,7 @@
 #include <string>
 #include <unordered_map>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -284,6 +285,8 @@ struct Renderer::Gpu {
     // What the kept picture was drawn with, and where its particles were.
     SceneKey LastKey;
     std::vector<ScreenRect> LastSparks;
+    // The size of the picture the window holds from the last frame (none: it keeps none).
+    std::pair<int, int> WindowPicture{0, 0};
 
     ~Gpu() {
         for (GpuMesh& m : Meshes) Release(m);
@@ -934,14 +937,33 @@ void Renderer::Render(World& world, int width, int height, UiViewport uiViewport
         }
     }
     if (!whole) gl::Enable(GL_SCISSOR_TEST, false);
+
+    // The UI's geometry, and where it changed since the last frame. A window that keeps its
+    // picture from frame to frame still shows the last one: only where the 3D picture or the
+    // UI changed is the picture copied in and the UI drawn over it again.
+    std::vector<ScreenRect> shown = redraw;
+    const bool uiCompared = !ui || ui->PrepareScreenSpace(uiViewport, shown, stats);
+    gl::Forget(); // glyph and sprite uploads bind their textures
+    long long shownArea = static_cast<long long>(width) * height;
+    bool partial = false;
+    if (keepsWindow && targeted && !whole && uiCompared && gpu->WindowPicture == std::pair{width, height}) {
+        for (ScreenRect& r : shown) r = ClampRect(r, width, height);
+        MergeRects(shown);
+        long long area = 0;
+        for (const ScreenRect& r : shown) area += r.Area();
+        partial = area * 2 <= shownArea;
+        if (partial) shownArea = area;
+    }
+    gpu->WindowPicture = keepsWindow && targeted ? std::pair{width, height} : std::pair{0, 0};
+    stats.ShownPixels = shownArea;
     if (targeted) {
-        gpu->Target.Present(redraw);
+        gpu->Target.Present(redraw, partial ? &shown : nullptr);
         gl::Forget();
     }
 
     if (ui) {
         gl::Viewport(uiViewport.X, uiViewport.Y, uiViewport.Width, uiViewport.Height);
-        ui->DrawScreenSpace(uiViewport, stats);
+        ui->DrawScreenSpace(uiViewport, partial ? &shown : nullptr, stats);
         gl::Forget();
         gl::Viewport(0, 0, width, height);
     }

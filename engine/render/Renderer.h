@@ -33,6 +33,7 @@ struct RenderStats {
     int StateChanges = 0;   // program, buffer, texture, framebuffer, viewport and switch changes
     int UniformUploads = 0;
     long long RedrawnPixels = 0; // of the 3D picture: all of it, or the places that changed
+    long long ShownPixels = 0;   // copied into the window with the UI over them: all, or where the picture or UI changed
 };
 
 // The part of the framebuffer the screen-space canvases draw into, in pixels from its
@@ -79,6 +80,10 @@ public:
     // as they were, a frame draws again only where something moved and keeps the rest of the
     // last picture. Off: every frame draws the whole picture (the reference for tests).
     void SetRedrawChanges(bool on) { redrawChanges = on; }
+    // The window's framebuffer keeps its picture after a swap (the host asked for a preserved
+    // swap and got it): a frame that redraws only its changes then also copies only those
+    // places into the window and draws the UI again only there, and where the UI changed.
+    void SetWindowKeepsPicture(bool on) { keepsWindow = on; }
 
     struct Gpu;
 
@@ -86,6 +91,7 @@ private:
     bool ready = false;
     bool mergeStatic = true;
     bool redrawChanges = true;
+    bool keepsWindow = false;
     std::unique_ptr<Gpu> gpu;
     std::unique_ptr<UiPass> ui;
     std::shared_ptr<TrueTypeFont> defaultFont;

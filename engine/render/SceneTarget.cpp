@@ -74,7 +74,7 @@ bool SceneTarget::Begin(int w, int h) {
     return true;
 }
 
-void SceneTarget::Present(const std::vector<ScreenRect>& changed) {
+void SceneTarget::Present(const std::vector<ScreenRect>& changed, const std::vector<ScreenRect>* shown) {
     GLuint picture = fbo;
     if (samples > 0) {
         glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo);
@@ -87,7 +87,14 @@ void SceneTarget::Present(const std::vector<ScreenRect>& changed) {
     }
     glBindFramebuffer(GL_READ_FRAMEBUFFER, picture);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    if (!shown) {
+        glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    } else {
+        for (const ScreenRect& r : *shown) {
+            glBlitFramebuffer(r.X, r.Y, r.X + r.Width, r.Y + r.Height, r.X, r.Y, r.X + r.Width, r.Y + r.Height,
+                              GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        }
+    }
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     kept = true;
 }

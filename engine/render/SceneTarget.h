@@ -27,8 +27,9 @@ public:
     bool Kept() const { return kept; }
     // Copies what was drawn into the window's framebuffer and binds that. A multisampled
     // target resolves only `changed` (the places drawn this frame) into a kept single-sample
-    // picture, which is then copied whole.
-    void Present(const std::vector<ScreenRect>& changed);
+    // picture, which is then copied whole, or only inside `shown` (a window that keeps its
+    // picture from the last frame).
+    void Present(const std::vector<ScreenRect>& changed, const std::vector<ScreenRect>* shown = nullptr);
     // The next frame draws the whole picture.
     void Forget() { kept = false; }
 

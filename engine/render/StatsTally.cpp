@@ -15,6 +15,7 @@ void StatsTally::Add(const RenderStats& s) {
     merged += s.MergedMeshes;
     casters += s.ShadowCasters;
     redrawn += s.RedrawnPixels;
+    shown += s.ShownPixels;
     maxDrawCalls = std::max(maxDrawCalls, s.DrawCalls);
     maxTriangles = std::max(maxTriangles, s.Triangles);
     maxStateChanges = std::max(maxStateChanges, s.StateChanges);
@@ -24,12 +25,12 @@ void StatsTally::Add(const RenderStats& s) {
 std::string StatsTally::Line() const {
     if (frames == 0) return "no frames";
     auto mean = [&](long long sum) { return static_cast<double>(sum) / frames; };
-    char text[400];
+    char text[440];
     std::snprintf(text, sizeof text,
                   "draws %.1f (max %d), triangles %.0f (max %lld), state changes %.1f (max %d), uniform uploads %.1f "
-                  "(max %d), meshes %.1f (merged %.1f), shadow casters %.1f, pixels redrawn %.0f",
+                  "(max %d), meshes %.1f (merged %.1f), shadow casters %.1f, pixels redrawn %.0f, shown %.0f",
                   mean(drawCalls), maxDrawCalls, mean(triangles), maxTriangles, mean(stateChanges), maxStateChanges,
-                  mean(uniformUploads), maxUniformUploads, mean(meshes), mean(merged), mean(casters), mean(redrawn));
+                  mean(uniformUploads), maxUniformUploads, mean(meshes), mean(merged), mean(casters), mean(redrawn), mean(shown));
     return text;
 }
 

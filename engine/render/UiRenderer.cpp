@@ -1,5 +1,6 @@
 // Canvas drawing: images (whole, filled, with sprites) and text, back to front in the UI's
-// draw order, one blended batch per texture run.
+// draw order, one blended draw per texture run. Screen-space canvases are built before they
+// are drawn, so the renderer learns where they changed since the last frame.
 
 #include <algorithm>
 #include <cmath>
@@ -124,42 +125,63 @@ public:
 
     void DrawWorldSpace(const Mat4& viewProjection, RenderStats& stats) override {
         atlas.BeginFrame();
+        Build(false, {}, stats);
         gl::Enable(GL_DEPTH_TEST, true);
         gl::DepthMask(false);
-        Draw(false, viewProjection, stats);
+        Submit(viewProjection, nullptr);
         gl::DepthMask(true);
     }
 
-    void DrawScreenSpace(UiViewport viewport, RenderStats& stats) override {
+    bool PrepareScreenSpace(UiViewport viewport, std::vector<ScreenRect>& changed, RenderStats& stats) override {
         atlas.BeginFrame();
         ForgetDeadSprites();
+        Build(true, viewport, stats);
+        const bool known = compared && viewport.X == lastViewport.X && viewport.Y == lastViewport.Y &&
+                           viewport.Width == lastViewport.Width && viewport.Height == lastViewport.Height;
+        if (known) {
+            const std::vector<ScreenRect> places = ChangedPlaces(lastPieces, pieces);
+            changed.insert(changed.end(), places.begin(), places.end());
+        }
+        std::swap(lastPieces, pieces);
+        lastViewport = viewport;
+        compared = true;
+        return known;
+    }
+
+    void DrawScreenSpace(UiViewport viewport, const std::vector<ScreenRect>* clip, RenderStats&) override {
         gl::Enable(GL_DEPTH_TEST, false);
         Mat4 screen = glm::ortho(0.0f, static_cast<float>(viewport.Width), 0.0f, static_cast<float>(viewport.Height), -10000.0f,
                                  10000.0f);
-        Draw(true, screen, stats);
+        Submit(screen, clip);
         gl::Enable(GL_DEPTH_TEST, true);
     }
 
 private:
-    void Draw(bool screenSpace, const Mat4& matrix, RenderStats& stats) {
-        if (items.empty()) return;
-        gl::Enable(GL_BLEND, true);
-        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-        gl::CountStateChange();
-        gl::UseProgram(program);
-        gl::Uniform(matrixAt, matrix);
-        gl::Uniform(textureAt, 0);
-        gl::Uniform(coverageLocation, 0);
-        coverageSet = false;
-        glActiveTexture(GL_TEXTURE0);
-        gl::BindVertexArray(vao);
-        glBindBuffer(GL_ARRAY_BUFFER, vbo);
+    // A run of triangles with one texture, and the window rectangle it covers (screen space).
+    struct Run {
+        GLuint Texture = 0;
+        bool Coverage = false;
+        GLint First = 0;
+        GLsizei Count = 0;
+        ScreenRect Place;
+    };
+
+    // This frame's triangles of one kind of canvas, in draw order, as runs by texture; for
+    // screen space also each element's look and place in the window.
+    void Build(bool screenSpace, UiViewport viewport, RenderStats& stats) {
+        vertices.clear();
+        runs.clear();
+        pieces.clear();
+        bound = 0;
+        runStart = 0;
+        origin = viewport;
         for (const DrawItem& item : items) {
             if (!item.Element || !item.Layer || item.Layer->IsScreenSpace() != screenSpace) continue;
             Color c = item.Element->DrawColor();
             if (c.A <= 0) continue;
             RectTransform* rect = item.Element->Rect();
             if (!rect) continue;
+            const size_t start = vertices.size();
             if (auto* image = dynamic_cast<Image*>(item.Element)) {
                 DrawImage(*image, *rect, c);
                 ++stats.UiElements;
@@ -167,32 +189,92 @@ private:
                 stats.Glyphs += DrawText(*text, c, screenSpace);
                 ++stats.UiElements;
             }
+            if (screenSpace && vertices.size() > start) pieces.push_back(PieceOf(start));
         }
-        Flush();
+        CloseRun();
+    }
+
+    // The window pixels the vertices [first, vertices.size()) cover in screen space, two
+    // wider for filtering.
+    ScreenRect PlaceOf(size_t first) const {
+        float lowX = 1e30f, lowY = 1e30f, highX = -1e30f, highY = -1e30f;
+        for (size_t i = first; i < vertices.size(); ++i) {
+            lowX = std::min(lowX, vertices[i].Position.x);
+            lowY = std::min(lowY, vertices[i].Position.y);
+            highX = std::max(highX, vertices[i].Position.x);
+            highY = std::max(highY, vertices[i].Position.y);
+        }
+        const int x0 = origin.X + static_cast<int>(std::floor(lowX)) - 2;
+        const int y0 = origin.Y + static_cast<int>(std::floor(lowY)) - 2;
+        const int x1 = origin.X + static_cast<int>(std::ceil(highX)) + 2;
+        const int y1 = origin.Y + static_cast<int>(std::ceil(highY)) + 2;
+        return {x0, y0, x1 - x0, y1 - y0};
+    }
+
+    // What an element's triangles draw (their bytes and the texture), and where.
+    DrawnPiece PieceOf(size_t first) const {
+        std::uint64_t hash = 1469598103934665603ull ^ bound;
+        const auto* bytes = reinterpret_cast<const unsigned char*>(vertices.data() + first);
+        const size_t count = (vertices.size() - first) * sizeof(UiVertexData);
+        for (size_t i = 0; i < count; ++i) hash = (hash ^ bytes[i]) * 1099511628211ull;
+        return {hash, PlaceOf(first)};
+    }
+
+    // Draws what Build made; with `clip`, once inside each rectangle, skipping the runs that
+    // do not reach into it (the same triangles in the same order: the same pixels there).
+    void Submit(const Mat4& matrix, const std::vector<ScreenRect>* clip) {
+        if (runs.empty()) return;
+        gl::Enable(GL_BLEND, true);
+        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        gl::CountStateChange();
+        gl::UseProgram(program);
+        gl::Uniform(matrixAt, matrix);
+        gl::Uniform(textureAt, 0);
+        glActiveTexture(GL_TEXTURE0);
+        gl::BindVertexArray(vao);
+        glBindBuffer(GL_ARRAY_BUFFER, vbo);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(UiVertexData)), vertices.data(),
+                     GL_STREAM_DRAW);
+        // Uploads bind textures on their own (sprites, the glyph atlas): bind every run.
+        int coverage = -1;
+        auto draw = [&](const Run& run) {
+            glBindTexture(GL_TEXTURE_2D, run.Texture);
+            if (static_cast<int>(run.Coverage) != coverage) {
+                coverage = run.Coverage ? 1 : 0;
+                gl::Uniform(coverageLocation, coverage);
+            }
+            gl::CountStateChange();
+            gl::DrawArrays(run.Count, run.First);
+        };
+        if (!clip) {
+            for (const Run& run : runs) draw(run);
+        } else {
+            gl::Enable(GL_SCISSOR_TEST, true);
+            for (const ScreenRect& r : *clip) {
+                glScissor(r.X, r.Y, r.Width, r.Height);
+                for (const Run& run : runs) {
+                    const ScreenRect& p = run.Place;
+                    if (p.X < r.X + r.Width && r.X < p.X + p.Width && p.Y < r.Y + r.Height && r.Y < p.Y + p.Height) draw(run);
+                }
+            }
+            gl::Enable(GL_SCISSOR_TEST, false);
+        }
         gl::Enable(GL_BLEND, false);
     }
 
     void Use(GLuint texture) {
         if (texture == bound) return;
-        Flush();
+        CloseRun();
         bound = texture;
+        runCoverage = atlas.Owns(texture); // asked now: a grown atlas no longer owns its old texture
     }
 
-    void Flush() {
-        if (!vertices.empty()) {
-            // Uploads bind textures on their own (sprites, the glyph atlas): bind every time.
-            glBindTexture(GL_TEXTURE_2D, bound);
-            const bool coverage = atlas.Owns(bound);
-            if (coverage != coverageSet) {
-                gl::Uniform(coverageLocation, coverage ? 1 : 0);
-                coverageSet = coverage;
-            }
-            gl::CountStateChange();
-            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(UiVertexData)), vertices.data(),
-                         GL_STREAM_DRAW);
-            gl::DrawArrays(static_cast<GLsizei>(vertices.size()));
-            vertices.clear();
+    void CloseRun() {
+        if (vertices.size() > runStart) {
+            runs.push_back({bound, runCoverage, static_cast<GLint>(runStart), static_cast<GLsizei>(vertices.size() - runStart),
+                            PlaceOf(runStart)});
         }
+        runStart = vertices.size();
     }
 
     // Textures live beside their sprites, keyed by the sprite; one whose sprite is gone is
@@ -201,8 +283,6 @@ private:
         if (sprite->Width() <= 0 || sprite->Height() <= 0 || sprite->Pixels().empty()) return white;
         auto it = sprites.find(sprite.get());
         if (it != sprites.end() && it->second.Owner.lock() == sprite) return it->second.Texture->Id;
-        // What is queued draws with the texture it was queued for, before the upload rebinds.
-        Flush();
         auto texture = std::make_unique<SpriteTexture>();
         glGenTextures(1, &texture->Id);
         glBindTexture(GL_TEXTURE_2D, texture->Id);
@@ -215,7 +295,6 @@ private:
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
         GLuint id = texture->Id;
         sprites[sprite.get()] = {sprite, std::move(texture)};
-        bound = 0; // the upload changed the binding
         return id;
     }
 
@@ -303,12 +382,22 @@ private:
         return drawn;
     }
 
-    GLuint program = 0, white = 0, vao = 0, vbo = 0, bound = 0;
+    GLuint program = 0, white = 0, vao = 0, vbo = 0;
     GLint coverageLocation = -1, matrixAt = -1, textureAt = -1;
-    bool coverageSet = false;
     GlyphAtlas atlas;
     std::vector<DrawItem> items; // this frame's draw order, from BeginFrame
+    // What Build makes: the triangles, their runs (the open one's texture, whether it is the
+    // glyph atlas, and where it starts), the window the screen-space ones are placed in, and
+    // each screen-space element's look and place; the last frame's, to compare with.
     std::vector<UiVertexData> vertices;
+    std::vector<Run> runs;
+    GLuint bound = 0;
+    bool runCoverage = false;
+    size_t runStart = 0;
+    UiViewport origin;
+    std::vector<DrawnPiece> pieces, lastPieces;
+    UiViewport lastViewport;
+    bool compared = false;
     std::shared_ptr<TrueTypeFont> defaultFont;
     // Labels already reported for having no font: one line each, not one a frame.
     std::set<const Node*> unfonted;

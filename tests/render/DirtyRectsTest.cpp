@@ -63,6 +63,36 @@ TEST(DirtyRects, OverlappingAndTouchingRectanglesMergeUntilNoneDo) {
     }
 }
 
+// A canvas layer's pieces frame to frame: what lies between the unchanged first and last runs
+// is drawn again, at its old and its new place.
+TEST(DirtyRects, ALayerChangesBetweenItsUnchangedFirstAndLastPieces) {
+    const ScreenRect p0{0, 0, 1, 1}, p1{10, 0, 1, 1}, p2{20, 0, 1, 1}, p3{30, 0, 1, 1}, moved{40, 0, 1, 1};
+    const DrawnPiece a{1, p0}, b{2, p1}, c{3, p2}, d{4, p3};
+    struct Case {
+        const char* Name;
+        std::vector<DrawnPiece> Last, Now;
+        std::vector<ScreenRect> Places;
+    };
+    const Case cases[] = {
+        {"the same", {a, b, c}, {a, b, c}, {}},
+        {"one changed look", {a, b, c}, {a, {9, p1}, c}, {p1, p1}},
+        {"one moved", {a, b, c}, {a, {2, moved}, c}, {p1, moved}},
+        {"one came", {a, c}, {a, b, c}, {p1}},
+        {"one went", {a, b, c}, {a, c}, {p1}},
+        {"all between the first and last change", {a, b, c, d}, {{7, p0}, b, c, {8, p3}}, {p0, p1, p2, p3, p0, p1, p2, p3}},
+        {"from nothing", {}, {a, b}, {p0, p1}},
+        {"to nothing", {a, b}, {}, {p0, p1}},
+        {"a repeat at the end", {a, a}, {a, a, a}, {p0}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(ChangedPlaces(c.Last, c.Now), c.Places) << c.Name;
+}
+
+TEST(DirtyRects, ARectangleIsKeptInsideThePicture) {
+    EXPECT_EQ(ClampRect({-5, -5, 20, 20}, 10, 8), (ScreenRect{0, 0, 10, 8}));
+    EXPECT_EQ(ClampRect({2, 3, 4, 4}, 10, 8), (ScreenRect{2, 3, 4, 4}));
+    EXPECT_TRUE(ClampRect({12, 0, 5, 5}, 10, 8).Empty());
+}
+
 TEST(DirtyRects, TheNarrowedViewSeesOnlyWhatReachesIntoTheRectangle) {
     const ScreenRect right{150, 0, 50, 100}; // x 10..20 at z = 10
     const Frustum inRect(RectClip(right, Lens(), Width, Height));

@@ -167,6 +167,12 @@ TEST(Game, FramesThatDrawOnlyTheirChangesLookAsWholeFrames) {
         ASSERT_NE(at, std::string::npos) << partOutput;
         std::sscanf(partOutput.c_str() + at, "pixels redrawn %lf", &redrawn);
         EXPECT_LT(redrawn, 270 * 480 / 2) << "most frames draw only their changes";
+        double shown = -1;
+        const size_t shownAt = partOutput.find(", shown", at);
+        ASSERT_NE(shownAt, std::string::npos) << partOutput;
+        std::sscanf(partOutput.c_str() + shownAt, ", shown %lf", &shown);
+        EXPECT_LT(shown, 270 * 480 / 2) << "the window keeps its picture: most frames copy in, and draw the UI over, only "
+                                           "where the picture or the UI changed";
     }
 }
 

@@ -5,6 +5,8 @@
 
 #define GLFW_INCLUDE_ES3
 #include <GLFW/glfw3.h>
+#define GLFW_EXPOSE_NATIVE_EGL
+#include <GLFW/glfw3native.h>
 
 #include <algorithm>
 #include <charconv>
@@ -362,6 +364,16 @@ int DesktopHost::Run() {
     if (!window->Handle) return Fail(1, "cannot open a window with an OpenGL ES 3.0 context (" + glfwError + ")");
     glfwMakeContextCurrent(window->Handle);
     glfwSwapInterval(1);
+    // A window that keeps its picture after a swap lets a frame that changes a little copy
+    // only its changes in (Mesa's X11 EGL offers it); where it is refused, every frame is
+    // copied in whole.
+    EGLint swapBehaviour = EGL_BUFFER_DESTROYED;
+    const EGLDisplay eglDisplay = glfwGetEGLDisplay();
+    const EGLSurface eglSurface = glfwGetEGLSurface(window->Handle);
+    const bool keepsPicture = eglDisplay != EGL_NO_DISPLAY && eglSurface != EGL_NO_SURFACE &&
+                              eglSurfaceAttrib(eglDisplay, eglSurface, EGL_SWAP_BEHAVIOR, EGL_BUFFER_PRESERVED) &&
+                              eglQuerySurface(eglDisplay, eglSurface, EGL_SWAP_BEHAVIOR, &swapBehaviour) &&
+                              swapBehaviour == EGL_BUFFER_PRESERVED;
     // The window shows the sky at once; the content loads behind it.
     glClearColor(0.19f, 0.30f, 0.47f, 1);
     glClear(GL_COLOR_BUFFER_BIT);
@@ -407,6 +419,7 @@ int DesktopHost::Run() {
     if (!window->Draw.Initialise()) return Fail(1, "the renderer could not start");
     window->Draw.SetMergeStatic(options.MergeStatic);
     window->Draw.SetRedrawChanges(options.RedrawChanges);
+    window->Draw.SetWindowKeepsPicture(keepsPicture);
     if (options.Fullscreen) window->ToggleFullscreen();
 
     boot.join();
