@@ -16,6 +16,7 @@ void StatsTally::Add(const RenderStats& s) {
     casters += s.ShadowCasters;
     redrawn += s.RedrawnPixels;
     shown += s.ShownPixels;
+    shadowRedraws += s.StaticShadowRedraws;
     maxDrawCalls = std::max(maxDrawCalls, s.DrawCalls);
     maxTriangles = std::max(maxTriangles, s.Triangles);
     maxStateChanges = std::max(maxStateChanges, s.StateChanges);
@@ -28,9 +29,9 @@ std::string StatsTally::Line() const {
     char text[440];
     std::snprintf(text, sizeof text,
                   "draws %.1f (max %d), triangles %.0f (max %lld), state changes %.1f (max %d), uniform uploads %.1f "
-                  "(max %d), meshes %.1f (merged %.1f), shadow casters %.1f, pixels redrawn %.0f, shown %.0f",
+                  "(max %d), meshes %.1f (merged %.1f), shadow casters %.1f (static shadow drawn %lld times), pixels redrawn %.0f, shown %.0f",
                   mean(drawCalls), maxDrawCalls, mean(triangles), maxTriangles, mean(stateChanges), maxStateChanges,
-                  mean(uniformUploads), maxUniformUploads, mean(meshes), mean(merged), mean(casters), mean(redrawn), mean(shown));
+                  mean(uniformUploads), maxUniformUploads, mean(meshes), mean(merged), mean(casters), shadowRedraws, mean(redrawn), mean(shown));
     return text;
 }
 
