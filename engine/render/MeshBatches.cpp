@@ -86,31 +86,13 @@ void Bake(const MeshDraw& draw, std::vector<MeshVertex>& vertices, std::vector<s
 }
 
 std::pair<int, int> PieceRange(const std::vector<StaticBatch::Piece>& pieces, int first, int count, const Frustum& view) {
-    const std::vector<std::pair<int, int>> ranges = PieceRanges(pieces, first, count, view, 1);
-    return ranges.empty() ? std::pair{first, 0} : ranges.front();
-}
-
-std::vector<std::pair<int, int>> PieceRanges(const std::vector<StaticBatch::Piece>& pieces, int first, int count,
-                                             const Frustum& view, int most) {
-    std::vector<std::pair<int, int>> runs; // [begin, end) of pieces seen, in index order
+    int low = first + count, high = first;
     for (const StaticBatch::Piece& piece : pieces) {
         if (piece.First < first || piece.First >= first + count || !view.Sees(piece.Box)) continue;
-        if (!runs.empty() && runs.back().second == piece.First) {
-            runs.back().second = piece.First + piece.Count;
-        } else {
-            runs.push_back({piece.First, piece.First + piece.Count});
-        }
+        low = std::min(low, piece.First);
+        high = std::max(high, piece.First + piece.Count);
     }
-    while (runs.size() > static_cast<size_t>(std::max(most, 1))) {
-        size_t join = 0;
-        for (size_t i = 1; i + 1 < runs.size(); ++i) {
-            if (runs[i + 1].first - runs[i].second < runs[join + 1].first - runs[join].second) join = i;
-        }
-        runs[join].second = runs[join + 1].second;
-        runs.erase(runs.begin() + static_cast<std::ptrdiff_t>(join) + 1);
-    }
-    for (auto& [begin, end] : runs) end -= begin; // as (first, count)
-    return runs;
+    return high > low ? std::pair{low, high - low} : std::pair{first, 0};
 }
 
 void MeshBatches::Gather(World& world) {

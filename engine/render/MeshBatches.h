@@ -100,11 +100,6 @@ struct StaticBatch {
 // The index range [first, first + count) narrowed to the pieces in it that `view` sees:
 // from the first such piece to the end of the last (count 0 when it sees none).
 std::pair<int, int> PieceRange(const std::vector<StaticBatch::Piece>& pieces, int first, int count, const Frustum& view);
-// The same as at most `most` ranges in index order (each a draw call): the runs of pieces it
-// sees, joined across the smallest gaps first until there are no more than `most` (a gap
-// joined is drawn for nothing, but clipped away). None when it sees none.
-std::vector<std::pair<int, int>> PieceRanges(const std::vector<StaticBatch::Piece>& pieces, int first, int count,
-                                             const Frustum& view, int most);
 
 class MeshBatches {
 public:

@@ -34,9 +34,6 @@ namespace {
 
 constexpr int ShapeCount = 6;
 constexpr int ShadowSize = 1024;
-// A rectangle drawn again draws at most this many ranges of a batch: the runs of its meshes
-// in the rectangle, joined across the smallest gaps (fewer triangles against more calls).
-constexpr int RangesPerBatch = 2;
 // The shadow box grows in steps of this many world units, so that it keeps its size (and its
 // texels stay put) while the moving casters stay inside the town.
 constexpr float ShadowStep = 4;
@@ -277,9 +274,8 @@ struct Renderer::Gpu {
     Mat4 StaticShadowView{0};
     std::uint64_t StaticShadowVersion = ~0ull;
     // The shadow map's copy of the static shadow: stale once the static shadow is drawn
-    // again (or only in places of it); and where moving casters were drawn over it.
+    // again; and where moving casters were drawn over it.
     bool ShadowCopyStale = true;
-    std::vector<ScreenRect> ShadowCopyStalePlaces;
     std::vector<ScreenRect> ShadowMoved;
     // The light's box in whole steps, and the still casters it was fitted to.
     WorldBox ShadowBox, ShadowStill;
@@ -691,45 +687,18 @@ void Renderer::Render(World& world, int width, int height, UiViewport uiViewport
             std::uint64_t version = 0;
             for (const StaticBatch& b : batches.Batches()) version += b.Version;
             if (version != gpu->StaticShadowVersion || lightViewProjection != gpu->StaticShadowView) {
-                // With the light as it was, casters that joined or left a batch change the
-                // static shadow only where they lie (in shadow texels): only those places are
-                // cleared and drawn again. The depth kept is the nearest, whatever the order,
-                // so they come out as a whole redraw would.
-                std::vector<ScreenRect> places;
-                bool whole = gpu->StaticShadowVersion == ~0ull || lightViewProjection != gpu->StaticShadowView;
-                if (!whole) {
-                    for (const MeshBatches::Change& c : batches.Changed()) {
-                        if (c.Casts) places.push_back(ProjectBox(c.Box, lightViewProjection, ShadowSize, ShadowSize, 2));
-                    }
-                    MergeRects(places);
-                    long long area = 0;
-                    for (const ScreenRect& r : places) area += r.Area();
-                    whole = area * 2 > static_cast<long long>(ShadowSize) * ShadowSize;
-                }
-                if (whole) places = {{0, 0, ShadowSize, ShadowSize}};
                 gpu->StaticShadowVersion = version;
                 gpu->StaticShadowView = lightViewProjection;
                 gl::BindFramebuffer(gpu->StaticShadowFbo);
-                if (!whole) gl::Enable(GL_SCISSOR_TEST, true);
+                glClear(GL_DEPTH_BUFFER_BIT);
                 const Frustum lightBox(lightViewProjection);
-                for (const ScreenRect& r : places) {
-                    const Frustum inRect = whole ? lightBox : Frustum(RectClip(r, lightViewProjection, ShadowSize, ShadowSize));
-                    if (!whole) glScissor(r.X, r.Y, r.Width, r.Height);
-                    glClear(GL_DEPTH_BUFFER_BIT);
-                    for (const StaticBatch& b : batches.Batches()) {
-                        if (b.CasterMembers == 0 || !inRect.Sees(b.CasterBox)) continue;
-                        const std::vector<std::pair<int, int>> ranges =
-                            whole ? std::vector{std::pair{0, b.CasterIndices}}
-                                  : PieceRanges(b.Pieces, 0, b.CasterIndices, inRect, RangesPerBatch);
-                        if (ranges.empty()) continue;
-                        gl::BindVertexArray(gpuOf(&b).Vao);
-                        for (const auto& [from, length] : ranges) gl::DrawTriangles(length, from);
-                    }
+                for (const StaticBatch& b : batches.Batches()) {
+                    if (b.CasterMembers == 0 || !lightBox.Sees(b.CasterBox)) continue;
+                    gl::BindVertexArray(gpuOf(&b).Vao);
+                    gl::DrawTriangles(b.CasterIndices);
                 }
-                if (!whole) gl::Enable(GL_SCISSOR_TEST, false);
                 ++stats.StaticShadowRedraws;
-                if (whole) gpu->ShadowCopyStale = true;
-                gpu->ShadowCopyStalePlaces.insert(gpu->ShadowCopyStalePlaces.end(), places.begin(), places.end());
+                gpu->ShadowCopyStale = true;
             }
             for (const StaticBatch* b : shadowBatches) stats.ShadowCasters += b->CasterMembers;
             if (streamShadow > 0) {
@@ -738,8 +707,6 @@ void Renderer::Render(World& world, int width, int height, UiViewport uiViewport
                 // into it last time (or are now) is it copied again.
                 std::vector<ScreenRect> restore = castRects;
                 restore.insert(restore.end(), gpu->ShadowMoved.begin(), gpu->ShadowMoved.end());
-                restore.insert(restore.end(), gpu->ShadowCopyStalePlaces.begin(), gpu->ShadowCopyStalePlaces.end());
-                gpu->ShadowCopyStalePlaces.clear();
                 if (gpu->ShadowCopyStale) {
                     restore = {{0, 0, ShadowSize, ShadowSize}};
                     gpu->ShadowCopyStale = false;
@@ -891,14 +858,13 @@ void Renderer::Render(World& world, int width, int height, UiViewport uiViewport
         gl::Enable(GL_CULL_FACE, true);
         if (merging) {
             const Frustum inRect = whole ? Frustum() : Frustum(RectClip(rect, viewProjection, width, height));
-            const std::vector<std::pair<int, int>> one = PieceRanges(streamPieces, 0, streamOneSided, inRect, RangesPerBatch);
-            const std::vector<std::pair<int, int>> two =
-                PieceRanges(streamPieces, streamOneSided, streamTwoSided, inRect, RangesPerBatch);
-            if (!one.empty() || !two.empty()) {
+            const auto [oneFirst, oneCount] = PieceRange(streamPieces, 0, streamOneSided, inRect);
+            const auto [twoFirst, twoCount] = PieceRange(streamPieces, streamOneSided, streamTwoSided, inRect);
+            if (oneCount + twoCount > 0) {
                 gl::BindVertexArray(gpu->Stream.Vao);
-                for (const auto& [from, length] : one) gl::DrawTriangles(length, from);
+                if (oneCount > 0) gl::DrawTriangles(oneCount, oneFirst);
                 gl::Enable(GL_CULL_FACE, false);
-                for (const auto& [from, length] : two) gl::DrawTriangles(length, from);
+                if (twoCount > 0) gl::DrawTriangles(twoCount, twoFirst);
                 gl::Enable(GL_CULL_FACE, true);
             }
             // Two sweeps, near to far: the casters (houses, trees, the school), then what casts
@@ -910,12 +876,11 @@ void Renderer::Render(World& world, int width, int height, UiViewport uiViewport
                     int first = sweep == 0 ? 0 : b->CasterIndices;
                     int count = sweep == 0 ? b->CasterIndices : static_cast<int>(b->Indices.size()) - b->CasterIndices;
                     if (count <= 0 || !inRect.Sees(b->Box)) continue;
-                    const std::vector<std::pair<int, int>> ranges =
-                        whole ? std::vector{std::pair{first, count}} : PieceRanges(b->Pieces, first, count, inRect, RangesPerBatch);
-                    if (ranges.empty()) continue;
+                    if (!whole) std::tie(first, count) = PieceRange(b->Pieces, first, count, inRect);
+                    if (count <= 0) continue;
                     gl::Enable(GL_CULL_FACE, !b->TwoSided);
                     gl::BindVertexArray(gpuOf(b).Vao);
-                    for (const auto& [from, length] : ranges) gl::DrawTriangles(length, from);
+                    gl::DrawTriangles(count, first);
                 }
             }
         } else {

@@ -124,29 +124,4 @@ TEST(DirtyRects, APieceRangeRunsFromTheFirstSeenPieceToTheEndOfTheLast) {
     EXPECT_EQ(PieceRange(pieces, 0, 12, nothing).second, 0);
 }
 
-TEST(DirtyRects, PieceRangesJoinTheRunsSeenAcrossTheSmallestGaps) {
-    // Six meshes side by side along x at z = 10 (x = -25, -15, ..., 25), with 3, 3, 30, 3, 3, 3
-    // indices.
-    std::vector<StaticBatch::Piece> pieces;
-    const int counts[] = {3, 3, 30, 3, 3, 3};
-    int at = 0;
-    for (int k = 0; k < 6; ++k) {
-        const float x = -25.0f + 10.0f * static_cast<float>(k);
-        pieces.push_back({at, counts[k], {{x - 0.5f, -1, 10}, {x + 0.5f, 1, 10}}});
-        at += counts[k];
-    }
-    const Frustum all;
-    using Ranges = std::vector<std::pair<int, int>>;
-    EXPECT_EQ(PieceRanges(pieces, 0, at, all, 1), (Ranges{{0, at}})) << "adjacent pieces make one run";
-    EXPECT_EQ(PieceRanges(pieces, 0, at, all, 4), (Ranges{{0, at}}));
-    // The first, second, fourth and sixth seen, as a list without the others.
-    std::vector<StaticBatch::Piece> some = {pieces[0], pieces[1], pieces[3], pieces[5]}; // gaps of 30 and 3 indices
-    EXPECT_EQ(PieceRanges(some, 0, at, all, 3), (Ranges{{0, 6}, {36, 3}, {42, 3}}));
-    EXPECT_EQ(PieceRanges(some, 0, at, all, 2), (Ranges{{0, 6}, {36, 9}})) << "the 3-index gap joined first";
-    EXPECT_EQ(PieceRanges(some, 0, at, all, 1), (Ranges{{0, 45}}));
-    EXPECT_EQ(PieceRanges(some, 36, 9, all, 2), (Ranges{{36, 3}, {42, 3}})) << "only the pieces inside the range";
-    const Frustum nothing(RectClip({0, 0, 5, 5}, Lens(), Width, Height));
-    EXPECT_TRUE(PieceRanges(pieces, 0, at, nothing, 2).empty());
-}
-
 } // namespace
