@@ -28,6 +28,12 @@ ScreenRect ProjectBox(const WorldBox& box, const Mat4& viewProjection, int width
     return {x0, y0, x1 - x0, y1 - y0};
 }
 
+long long AreaOf(const std::vector<ScreenRect>& rects) {
+    long long area = 0;
+    for (const ScreenRect& r : rects) area += r.Area();
+    return area;
+}
+
 void MergeRects(std::vector<ScreenRect>& rects) {
     std::erase_if(rects, [](const ScreenRect& r) { return r.Empty(); });
     for (bool merged = true; merged;) {

@@ -24,6 +24,9 @@ struct ScreenRect {
 // an empty rectangle when the box lies off the picture.
 ScreenRect ProjectBox(const WorldBox& box, const Mat4& viewProjection, int width, int height, int pad);
 
+// The pixels of all the rectangles (overlaps counted twice).
+long long AreaOf(const std::vector<ScreenRect>& rects);
+
 // Merges rectangles that overlap or touch into their bounding rectangle until none do, and
 // drops empty ones.
 void MergeRects(std::vector<ScreenRect>& rects);

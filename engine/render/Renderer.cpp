@@ -4,8 +4,8 @@
 #include <array>
 #include <cmath>
 #include <string>
-#include <unordered_map>
 #include <tuple>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -285,8 +285,8 @@ struct Renderer::Gpu {
     // What the kept picture was drawn with, and where its particles were.
     SceneKey LastKey;
     std::vector<ScreenRect> LastSparks;
-    // The size of the picture the window holds from the last frame (none: it keeps none).
-    std::pair<int, int> WindowPicture{0, 0};
+    // The window holds the last frame's picture (it keeps its picture, and got one).
+    bool WindowKept = false;
 
     ~Gpu() {
         for (GpuMesh& m : Meshes) Release(m);
@@ -792,8 +792,7 @@ void Renderer::Render(World& world, int width, int height, UiViewport uiViewport
     redraw.insert(redraw.end(), sparks.begin(), sparks.end());
     redraw.insert(redraw.end(), gpu->LastSparks.begin(), gpu->LastSparks.end());
     MergeRects(redraw);
-    long long area = 0;
-    for (const ScreenRect& r : redraw) area += r.Area();
+    const long long area = AreaOf(redraw);
     const bool worldCanvases = ui && ui->BeginFrame(world);
     const bool whole = !redrawChanges || !targeted || !merging || !camera || !gpu->Target.Kept() || !(key == gpu->LastKey) ||
                        worldCanvases || area * 2 > static_cast<long long>(width) * height;
@@ -944,17 +943,16 @@ void Renderer::Render(World& world, int width, int height, UiViewport uiViewport
     std::vector<ScreenRect> shown = redraw;
     const bool uiCompared = !ui || ui->PrepareScreenSpace(uiViewport, shown, stats);
     gl::Forget(); // glyph and sprite uploads bind their textures
+    // (A kept scene target means the size is as it was.)
     long long shownArea = static_cast<long long>(width) * height;
     bool partial = false;
-    if (keepsWindow && targeted && !whole && uiCompared && gpu->WindowPicture == std::pair{width, height}) {
+    if (keepsWindow && gpu->WindowKept && targeted && !whole && uiCompared) {
         for (ScreenRect& r : shown) r = ClampRect(r, width, height);
         MergeRects(shown);
-        long long area = 0;
-        for (const ScreenRect& r : shown) area += r.Area();
-        partial = area * 2 <= shownArea;
-        if (partial) shownArea = area;
+        partial = AreaOf(shown) * 2 <= shownArea;
+        if (partial) shownArea = AreaOf(shown);
     }
-    gpu->WindowPicture = keepsWindow && targeted ? std::pair{width, height} : std::pair{0, 0};
+    gpu->WindowKept = keepsWindow && targeted;
     stats.ShownPixels = shownArea;
     if (targeted) {
         gpu->Target.Present(redraw, partial ? &shown : nullptr);
