@@ -5,13 +5,17 @@
 
 namespace engine {
 
-ScreenRect ProjectBox(const WorldBox& box, const Mat4& viewProjection, int width, int height, int pad) {
-    if (box.Empty() || width <= 0 || height <= 0) return {};
+namespace {
+
+Vec3 Corner(const WorldBox& box, int corner) {
+    return {(corner & 1) ? box.High.x : box.Low.x, (corner & 2) ? box.High.y : box.Low.y,
+            (corner & 4) ? box.High.z : box.Low.z};
+}
+
+ScreenRect ProjectPoints(const Vec3* points, int count, const Mat4& viewProjection, int width, int height, int pad) {
     float lowX = 1e30f, lowY = 1e30f, highX = -1e30f, highY = -1e30f;
-    for (int corner = 0; corner < 8; ++corner) {
-        const Vec3 at((corner & 1) ? box.High.x : box.Low.x, (corner & 2) ? box.High.y : box.Low.y,
-                      (corner & 4) ? box.High.z : box.Low.z);
-        const Vec4 clip = viewProjection * Vec4(at, 1);
+    for (int i = 0; i < count; ++i) {
+        const Vec4 clip = viewProjection * Vec4(points[i], 1);
         if (clip.w <= 1e-5f) return {0, 0, width, height};
         const float x = (clip.x / clip.w * 0.5f + 0.5f) * static_cast<float>(width);
         const float y = (clip.y / clip.w * 0.5f + 0.5f) * static_cast<float>(height);
@@ -26,6 +30,31 @@ ScreenRect ProjectBox(const WorldBox& box, const Mat4& viewProjection, int width
     const int y1 = clampTo(std::ceil(highY) + static_cast<float>(pad), height);
     if (x1 <= x0 || y1 <= y0) return {};
     return {x0, y0, x1 - x0, y1 - y0};
+}
+
+} // namespace
+
+ScreenRect ProjectBox(const WorldBox& box, const Mat4& viewProjection, int width, int height, int pad) {
+    if (box.Empty() || width <= 0 || height <= 0) return {};
+    Vec3 corners[8];
+    for (int corner = 0; corner < 8; ++corner) corners[corner] = Corner(box, corner);
+    return ProjectPoints(corners, 8, viewProjection, width, height, pad);
+}
+
+ScreenRect ProjectShadowRoom(const WorldBox& caster, Vec3 lightDirection, float groundY, const Mat4& viewProjection,
+                             int width, int height, int pad) {
+    if (caster.Empty() || width <= 0 || height <= 0) return {};
+    // A low or rising light throws shadows without end (as ShadowRoom has it).
+    if (lightDirection.y > -0.05f) return {0, 0, width, height};
+    // The swept box above the ground is the hull of its corners and of the points where each
+    // corner's line along the light meets the ground.
+    Vec3 points[16];
+    for (int corner = 0; corner < 8; ++corner) {
+        const Vec3 at = Corner(caster, corner);
+        points[corner] = at;
+        points[8 + corner] = at + lightDirection * (std::max(at.y - groundY, 0.0f) / -lightDirection.y);
+    }
+    return ProjectPoints(points, 16, viewProjection, width, height, pad);
 }
 
 long long AreaOf(const std::vector<ScreenRect>& rects) {

@@ -27,6 +27,12 @@ ScreenRect ProjectBox(const WorldBox& box, const Mat4& viewProjection, int width
 // The pixels of all the rectangles (overlaps counted twice).
 long long AreaOf(const std::vector<ScreenRect>& rects);
 
+// What a caster's shadow room (ShadowRoom) covers in the picture: the hull of its box swept
+// along the light down to `groundY`, which leaves out the far top corners of the room's box.
+// The whole picture under a low or rising light.
+ScreenRect ProjectShadowRoom(const WorldBox& caster, Vec3 lightDirection, float groundY, const Mat4& viewProjection,
+                             int width, int height, int pad);
+
 // Merges rectangles that overlap or touch into their bounding rectangle until none do, and
 // drops empty ones.
 void MergeRects(std::vector<ScreenRect>& rects);

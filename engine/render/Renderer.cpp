@@ -769,15 +769,15 @@ void Renderer::Render(World& world, int width, int height, UiViewport uiViewport
         // Each mesh that changed is drawn again where it is now and where it was (Changed()
         // holds that place, and where meshes joined or left a batch or are no longer drawn:
         // drawn the same but from another buffer and in another order, or not at all).
+        const auto place = [&](const WorldBox& box, bool casts) {
+            return shadows && casts ? ProjectShadowRoom(grown(box), -toLight, ground - margin, viewProjection, width, height, 2)
+                                    : ProjectBox(grown(box), viewProjection, width, height, 2);
+        };
         for (const MeshDraw& d : batches.Moving()) {
             if (!d.Moved) continue; // drawn as it was: its pixels are the same
-            const WorldBox box = shadows && d.Renderer->CastShadows ? ShadowRoom(d.Box, -toLight, ground) : d.Box;
-            moved.push_back(ProjectBox(grown(box), viewProjection, width, height, 2));
+            moved.push_back(place(d.Box, d.Renderer->CastShadows));
         }
-        for (const MeshBatches::Change& c : batches.Changed()) {
-            const WorldBox box = shadows && c.Casts ? ShadowRoom(c.Box, -toLight, ground) : c.Box;
-            moved.push_back(ProjectBox(grown(box), viewProjection, width, height, 2));
-        }
+        for (const MeshBatches::Change& c : batches.Changed()) moved.push_back(place(c.Box, c.Casts));
         // Particles are not tracked: their places of the last frame are drawn again too.
         for (const ParticleSystem* system : emitters) {
             WorldBox box;

@@ -40,6 +40,51 @@ TEST(DirtyRects, ABoxCoversThePixelsItIsSeenIn) {
     EXPECT_TRUE(far.Empty()) << "coordinates past what an int holds are clamped, not overflowed";
 }
 
+// A caster's shadow room in the picture, seen from above and to the side as the game's camera
+// sees the town: every point its shadow can fall on lies inside, and the rectangle is no
+// larger than the room's box seen the same way (smaller under a slanted light).
+TEST(DirtyRects, AShadowRoomCoversEveryPlaceItsShadowCanFallOn) {
+    const Mat4 camera = Lens() * glm::lookAtLH(Vec3(0, 20, -12), Vec3(0, 0, 0), Vec3(0, 1, 0));
+    const WorldBox caster{{-1, 0.5f, -0.5f}, {1, 3, 0.5f}};
+    const float ground = 0;
+    struct Case {
+        const char* Name;
+        Vec3 Light;
+        bool Smaller;
+    };
+    const Case cases[] = {
+        {"slanted", glm::normalize(Vec3(0.6f, -1, 0.8f)), true},
+        {"low from the side", glm::normalize(Vec3(-1, -0.3f, 0.2f)), true},
+        {"straight down", Vec3(0, -1, 0), false},
+    };
+    for (const Case& c : cases) {
+        const ScreenRect r = ProjectShadowRoom(caster, c.Light, ground, camera, Width, Height, 0);
+        const ScreenRect box = ProjectBox(ShadowRoom(caster, c.Light, ground), camera, Width, Height, 0);
+        ASSERT_FALSE(r.Empty()) << c.Name;
+        // Points of the caster and along the light from them, down to the ground.
+        for (int i = 0; i <= 4; ++i) {
+            for (int j = 0; j <= 4; ++j) {
+                for (int k = 0; k <= 4; ++k) {
+                    const Vec3 at = glm::mix(caster.Low, caster.High, Vec3(i, j, k) / 4.0f);
+                    const float reach = (at.y - ground) / -c.Light.y;
+                    for (int s = 0; s <= 4; ++s) {
+                        const Vec4 clip = camera * Vec4(at + c.Light * (reach * static_cast<float>(s) / 4), 1);
+                        const float x = (clip.x / clip.w * 0.5f + 0.5f) * Width, y = (clip.y / clip.w * 0.5f + 0.5f) * Height;
+                        EXPECT_TRUE(x >= r.X - 0.01f && x <= r.X + r.Width + 0.01f && y >= r.Y - 0.01f && y <= r.Y + r.Height + 0.01f)
+                            << c.Name << ": a point of the shadow at " << x << ", " << y << " lies outside";
+                    }
+                }
+            }
+        }
+        EXPECT_LE(r.Area(), box.Area()) << c.Name;
+        if (c.Smaller) {
+            EXPECT_LT(r.Area() * 10, box.Area() * 9) << c.Name << ": " << r.Area() << " against " << box.Area();
+        }
+    }
+    EXPECT_EQ(ProjectShadowRoom(caster, Vec3(1, 0, 0), ground, camera, Width, Height, 0), (ScreenRect{0, 0, Width, Height}))
+        << "a level light's shadow has no end";
+}
+
 TEST(DirtyRects, OverlappingAndTouchingRectanglesMergeUntilNoneDo) {
     struct Case {
         const char* Name;
