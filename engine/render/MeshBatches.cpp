@@ -161,6 +161,8 @@ void MeshBatches::Join(std::uint64_t id, Tracked& t) {
     if (fresh) {
         batches.emplace_back();
         batches.back().TwoSided = t.Source.TwoSided;
+        batches.back().Anchor = Vec3((static_cast<float>(std::get<0>(key)) + 0.5f) * ChunkSize, 0,
+                                     (static_cast<float>(std::get<1>(key)) + 0.5f) * ChunkSize);
         members.emplace_back();
         dirty.push_back(0);
     }

@@ -93,6 +93,9 @@ struct StaticBatch {
     int CasterIndices = 0;
     bool TwoSided = false;
     WorldBox Box, CasterBox;
+    // The middle of its patch of ground: where the batch is, whoever its members are, so that
+    // batches drawn near to far keep their order when one gains or loses a mesh.
+    Vec3 Anchor{0};
     int Members = 0, CasterMembers = 0;
     std::uint64_t Version = 0; // grows with every rebuild: the GPU copy follows it
 };

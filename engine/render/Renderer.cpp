@@ -606,8 +606,12 @@ void Renderer::Render(World& world, int width, int height, UiViewport uiViewport
             if (camera && view.Sees(b.Box)) litBatches.push_back(&b);
             if (shadows && b.CasterMembers > 0 && throwsIntoView(b.CasterBox)) shadowBatches.push_back(&b);
         }
+        // Near to far by where each batch's patch lies, not by its members' box: a batch that
+        // gains or loses a mesh keeps its place in the order, so the rest of the town draws as
+        // before (where two batches' surfaces meet at one depth the later one wins).
         auto nearer = [&](const StaticBatch* a, const StaticBatch* b) {
-            return glm::length((a->Box.Low + a->Box.High) * 0.5f - eye) < glm::length((b->Box.Low + b->Box.High) * 0.5f - eye);
+            const float da = glm::length(a->Anchor - eye), db = glm::length(b->Anchor - eye);
+            return da != db ? da < db : a < b;
         };
         std::sort(litBatches.begin(), litBatches.end(), nearer);
         // The moving meshes, baked into one stream: the lit pass's one-sided triangles, its

@@ -136,8 +136,9 @@ TEST(Game, LevelOneDrawsInFewCallsAndLooksAsUnmerged) {
 
 // The game drawn as it runs (most frames draw again only where the bus, the students, the
 // flag and the effects moved) against every frame drawn whole: the same pictures, pixel for
-// pixel, while driving after a pickup and after the won arrival (confetti, the camera's
-// flight to its end pose).
+// pixel, just after the first pickup (the student's parts leave their batch: the rest of the
+// town must draw in the same order as before), while driving after it and after the won
+// arrival (confetti, the camera's flight to its end pose).
 TEST(Game, FramesThatDrawOnlyTheirChangesLookAsWholeFrames) {
     REQUIRE_GAME();
     fs::path dir = TempDir("game-changes");
@@ -149,7 +150,7 @@ TEST(Game, FramesThatDrawOnlyTheirChangesLookAsWholeFrames) {
         EXPECT_EQ(r.Code, 0) << r.Output;
         return std::pair{ReadPng(shot), r.Output};
     };
-    for (int frames : {420, 950}) {
+    for (int frames : {142, 420, 950}) {
         const auto [part, partOutput] = run("part-" + std::to_string(frames), frames, "");
         const auto [whole, wholeOutput] = run("whole-" + std::to_string(frames), frames, "--full-frames");
         ASSERT_TRUE(part);
