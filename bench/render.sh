@@ -9,7 +9,10 @@
 #   BUILD_DIR      the build to measure (default build/default); its content and levelgen
 #   OTHER_PROGRAM  more schoolrun programs to run on the same content, e.g. an older build's,
 #                  or "BUILD_DIR/app/schoolrun --no-batch" for the unbatched path of this one
-# FRAMES (default 300) and RUNS (default 3, the median is shown) tune it.
+# FRAMES (default 300) and RUNS (default 3, the median is shown) tune it. INSTRUCTIONS=1 adds
+# the instructions a frame costs, counted by valgrind's cachegrind (frames 31-60 of a drive
+# that starts at frame 5): slow (a few minutes a program), but the same on every run however
+# loaded the machine is, where the CPU times of a shared machine swing by up to 2x.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build/default}
@@ -42,6 +45,23 @@ cpu_seconds() { # PROGRAM... -> user + system seconds of one run
     --script "$work/drive.txt" 2>&1 >/dev/null | tail -n 1 | awk '{print $1 + $2}'
 }
 
+instructions_per_frame() { # PROGRAM... -> instructions a frame, in millions
+  local counts=()
+  for n in 30 60; do
+    local data
+    data=$(mktemp -d -p "$work")
+    counts+=("$(LP_NUM_THREADS=0 valgrind --tool=cachegrind --cache-sim=no --cachegrind-out-file=/dev/null "$@" --quiet \
+      --data "$data" --size 540x960 --dt 0.0166667 --script "$work/drive-early.txt" --frames "$n" 2>&1 >/dev/null |
+      sed -n 's/.*I *refs: *//p' | tr -d ,)")
+  done
+  awk -v a="${counts[0]}" -v b="${counts[1]}" 'BEGIN {printf "%.1f", (b - a) / 30 / 1e6}'
+}
+printf '5 swipe Up\n' >"$work/drive-early.txt"
+if [ "${INSTRUCTIONS:-0}" = 1 ] && ! command -v valgrind >/dev/null; then
+  echo "render: INSTRUCTIONS=1 needs valgrind" >&2
+  exit 1
+fi
+
 for town in level1 stress; do
   content=$build/content
   [ "$town" = stress ] && content=$work/stress
@@ -60,6 +80,10 @@ for town in level1 stress; do
       stats=$(LP_NUM_THREADS=1 "${cmd[@]}" --content "$content" --quiet --data "$data" --size 540x960 --dt 0.0166667 \
         --script "$work/drive.txt" --frames "$frames" --stats 2>&1 >/dev/null | grep '^render stats summary' | tail -n 1 || true)
     fi
-    echo "$town | $program | CPU per frame ${ms} ms (llvmpipe, one thread, $frames frames) | ${stats:-no counters}"
+    instructions=""
+    if [ "${INSTRUCTIONS:-0}" = 1 ]; then
+      instructions=" | $(instructions_per_frame "${cmd[@]}" --content "$content") M instructions per frame"
+    fi
+    echo "$town | $program | CPU per frame ${ms} ms (llvmpipe, one thread, $frames frames)${instructions} | ${stats:-no counters}"
   done
 done
