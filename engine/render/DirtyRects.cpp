@@ -44,8 +44,7 @@ ScreenRect ProjectBox(const WorldBox& box, const Mat4& viewProjection, int width
 ScreenRect ProjectShadowRoom(const WorldBox& caster, Vec3 lightDirection, float groundY, const Mat4& viewProjection,
                              int width, int height, int pad) {
     if (caster.Empty() || width <= 0 || height <= 0) return {};
-    // A low or rising light throws shadows without end (as ShadowRoom has it).
-    if (lightDirection.y > -0.05f) return {0, 0, width, height};
+    if (lightDirection.y > LowestShadowLight) return {0, 0, width, height};
     // The swept box above the ground is the hull of its corners and of the points where each
     // corner's line along the light meets the ground.
     Vec3 points[16];

@@ -39,7 +39,7 @@ bool Frustum::Sees(const WorldBox& box) const {
 WorldBox ShadowRoom(const WorldBox& caster, Vec3 lightDirection, float groundY) {
     WorldBox room = caster;
     if (caster.Empty()) return room;
-    if (lightDirection.y > -0.05f) {
+    if (lightDirection.y > LowestShadowLight) {
         // A low or rising light throws shadows without end: the caster may matter anywhere.
         room.Low = Vec3(-1e30f);
         room.High = Vec3(1e30f);

@@ -63,6 +63,8 @@ private:
 // `groundY` (the lowest surface of the scene). A caster whose room the camera does not see
 // throws no shadow into the picture.
 WorldBox ShadowRoom(const WorldBox& caster, Vec3 lightDirection, float groundY);
+// A light whose direction's y lies above this is too low (or rising): its shadows have no end.
+constexpr float LowestShadowLight = -0.05f;
 
 // A mesh renderer as it is drawn this frame.
 struct MeshDraw {
