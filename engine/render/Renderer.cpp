@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <numbers>
 #include <string>
 #include <tuple>
 #include <unordered_map>
@@ -97,24 +98,25 @@ void main() {
 }
 )";
 
-// The sky: a full-screen triangle behind everything, from the camera's background colour at
-// the horizon (the bottom of the screen) to a deeper blue at the top.
+// The sky: a quad behind everything for each place drawn (one draw for them all), from the
+// camera's background colour at the horizon (the bottom of the screen) to a deeper blue at
+// the top. The height comes from the pixel's row, so a place shades exactly as the whole
+// frame does.
 const char* SkyVertex = R"(#version 300 es
-out float vHeight;
-void main() {
-    vec2 corner = vec2(float((gl_VertexID & 1) * 4 - 1), float((gl_VertexID & 2) * 2 - 1));
-    vHeight = corner.y * 0.5 + 0.5;
-    gl_Position = vec4(corner, 1.0, 1.0);
-}
+layout(location = 0) in vec2 aCorner;
+void main() { gl_Position = vec4(aCorner, 1.0, 1.0); }
 )";
 
 const char* SkyFragment = R"(#version 300 es
 precision mediump float;
 uniform vec3 uHorizon;
 uniform vec3 uZenith;
-in float vHeight;
+uniform highp float uRowScale;
 out vec4 fragColor;
-void main() { fragColor = vec4(mix(uHorizon, uZenith, smoothstep(0.0, 1.0, vHeight)), 1.0); }
+void main() {
+    highp float height = gl_FragCoord.y * uRowScale;
+    fragColor = vec4(mix(uHorizon, uZenith, smoothstep(0.0, 1.0, height)), 1.0);
+}
 )";
 
 const char* DepthVertex = R"(#version 300 es
@@ -256,7 +258,7 @@ struct Renderer::Gpu {
         GLint Model = -1, NormalMatrix = -1, ViewProjection = -1, LightViewProjection = -1, ToLight = -1, Color = -1,
               LightColor = -1, Ambient = -1, Shadows = -1, ShadowTexel = -1, ShadowMap = -1, NormalOffset = -1;
     } LitAt;
-    GLint DepthModel = -1, DepthLightViewProjection = -1, SkyHorizon = -1, SkyZenith = -1, ParticleViewProjection = -1;
+    GLint DepthModel = -1, DepthLightViewProjection = -1, SkyHorizon = -1, SkyZenith = -1, SkyRowScale = -1, ParticleViewProjection = -1;
     // What merging draws: each batch's GPU copy (with the version it holds), and the meshes
     // that move, baked again every frame into one stream.
     std::unique_ptr<MeshBatches> Batches;
@@ -266,7 +268,8 @@ struct Renderer::Gpu {
     std::vector<MeshVertex> StreamVertices;
     std::vector<std::uint32_t> StreamIndices;
     gl::PendingPrograms Programs; // from StartPrograms until Initialise
-    GLuint Lit = 0, Depth = 0, Particles = 0, Sky = 0, SkyVao = 0;
+    GLuint Lit = 0, Depth = 0, Particles = 0, Sky = 0, SkyVao = 0, SkyVbo = 0;
+    std::vector<Vec2> SkyCorners;
     GLuint ShadowTexture = 0, ShadowFbo = 0;
     // The static batches' shadow, drawn again only when they or the light's box change; each
     // frame starts the shadow map from a copy of it and adds the moving casters.
@@ -296,6 +299,7 @@ struct Renderer::Gpu {
         glDeleteProgram(Lit);
         glDeleteProgram(Sky);
         glDeleteVertexArrays(1, &SkyVao);
+        glDeleteBuffers(1, &SkyVbo);
         glDeleteProgram(Depth);
         glDeleteProgram(Particles);
         glDeleteTextures(1, &ShadowTexture);
@@ -393,7 +397,6 @@ bool Renderer::Initialise() {
     gpu->Particles = programs[2];
     gpu->Sky = programs[3];
     if (!gpu->Lit || !gpu->Depth || !gpu->Particles || !gpu->Sky) return false;
-    glGenVertexArrays(1, &gpu->SkyVao);
     auto& lit = gpu->LitAt;
     auto at = [](GLuint program, const char* name) { return glGetUniformLocation(program, name); };
     lit.Model = at(gpu->Lit, "uModel");
@@ -412,6 +415,7 @@ bool Renderer::Initialise() {
     gpu->DepthLightViewProjection = at(gpu->Depth, "uLightViewProjection");
     gpu->SkyHorizon = at(gpu->Sky, "uHorizon");
     gpu->SkyZenith = at(gpu->Sky, "uZenith");
+    gpu->SkyRowScale = at(gpu->Sky, "uRowScale");
     gpu->ParticleViewProjection = at(gpu->Particles, "uViewProjection");
 
     for (int i = 0; i < ShapeCount; ++i) {
@@ -426,6 +430,12 @@ bool Renderer::Initialise() {
     Gpu* g = gpu.get();
     gpu->Batches = std::make_unique<MeshBatches>([g](const MeshRenderer& m) { return SourceOf(*g, m); });
 
+    glGenVertexArrays(1, &gpu->SkyVao);
+    glBindVertexArray(gpu->SkyVao);
+    glGenBuffers(1, &gpu->SkyVbo);
+    glBindBuffer(GL_ARRAY_BUFFER, gpu->SkyVbo);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(Vec2), nullptr);
     glGenVertexArrays(1, &gpu->ParticleVao);
     glBindVertexArray(gpu->ParticleVao);
     glGenBuffers(1, &gpu->ParticleVbo);
@@ -786,7 +796,8 @@ void Renderer::Render(World& world, int width, int height, UiViewport uiViewport
         for (const ParticleSystem* system : emitters) {
             WorldBox box;
             for (const Particle& particle : system->Particles()) {
-                const Vec3 half(particle.Size * 0.5f);
+                // A billboard's corner lies up to sqrt(2) half sizes from its middle along an axis.
+                const Vec3 half(particle.Size * 0.5f * std::numbers::sqrt2_v<float>);
                 box.Add({particle.Position - half, particle.Position + half});
             }
             sparks.push_back(ProjectBox(box, viewProjection, width, height, 2));
@@ -906,32 +917,51 @@ void Renderer::Render(World& world, int width, int height, UiViewport uiViewport
         }
         gl::Enable(GL_CULL_FACE, false);
         gl::FrontFace(GL_CW);
+    }
+    if (!whole) gl::Enable(GL_SCISSOR_TEST, false);
 
+    if (camera) {
         // The sky, behind everything and writing no depth: drawn after the opaque meshes at
-        // the far plane, it shades only the pixels they left empty.
+        // the far plane, it shades only the pixels they left empty. Its quads lie exactly on
+        // the places (which do not overlap), so it needs no scissor.
+        std::vector<Vec2>& corners = gpu->SkyCorners;
+        corners.clear();
+        for (const ScreenRect& rect : redraw) {
+            const float x0 = 2.0f * rect.X / width - 1, x1 = 2.0f * (rect.X + rect.Width) / width - 1;
+            const float y0 = 2.0f * rect.Y / height - 1, y1 = 2.0f * (rect.Y + rect.Height) / height - 1;
+            corners.insert(corners.end(), {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y0}, {x1, y1}, {x0, y1}});
+        }
+        glBindBuffer(GL_ARRAY_BUFFER, gpu->SkyVbo);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(corners.size() * sizeof(Vec2)), corners.data(),
+                     GL_STREAM_DRAW);
         Vec3 horizon(background.R, background.G, background.B);
         Vec3 zenith = horizon * Vec3(0.55f, 0.7f, 0.95f);
         gl::DepthMask(false);
         gl::UseProgram(gpu->Sky);
         gl::Uniform(gpu->SkyHorizon, horizon);
         gl::Uniform(gpu->SkyZenith, zenith);
+        gl::Uniform(gpu->SkyRowScale, 1.0f / static_cast<float>(height));
         gl::BindVertexArray(gpu->SkyVao);
-        gl::DrawArrays(3);
-        gl::DepthMask(true);
+        gl::DrawArrays(static_cast<GLsizei>(corners.size()));
 
-        // Particles: blended billboards that do not write depth.
+        // Particles: blended billboards that do not write depth, place by place (a quad that
+        // reaches over two places must not blend twice).
         if (!particles.empty()) {
             gl::Enable(GL_BLEND, true);
             glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
             gl::CountStateChange();
-            gl::DepthMask(false);
             gl::UseProgram(gpu->Particles);
             gl::Uniform(gpu->ParticleViewProjection, viewProjection);
             gl::BindVertexArray(gpu->ParticleVao);
-            gl::DrawArrays(static_cast<GLsizei>(particles.size()));
-            gl::DepthMask(true);
+            if (!whole) gl::Enable(GL_SCISSOR_TEST, true);
+            for (const ScreenRect& rect : redraw) {
+                if (!whole) glScissor(rect.X, rect.Y, rect.Width, rect.Height);
+                gl::DrawArrays(static_cast<GLsizei>(particles.size()));
+            }
+            if (!whole) gl::Enable(GL_SCISSOR_TEST, false);
             gl::Enable(GL_BLEND, false);
         }
+        gl::DepthMask(true);
 
         // (A frame with world-space canvases is drawn whole.)
         if (ui && whole) {
@@ -939,7 +969,6 @@ void Renderer::Render(World& world, int width, int height, UiViewport uiViewport
             gl::Forget();
         }
     }
-    if (!whole) gl::Enable(GL_SCISSOR_TEST, false);
 
     // The UI's geometry, and where it changed since the last frame. A window that keeps its
     // picture from frame to frame still shows the last one: only where the 3D picture or the
