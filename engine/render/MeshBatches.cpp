@@ -85,14 +85,20 @@ void Bake(const MeshDraw& draw, std::vector<MeshVertex>& vertices, std::vector<s
     }
 }
 
-std::pair<int, int> PieceRange(const std::vector<StaticBatch::Piece>& pieces, int first, int count, const Frustum& view) {
-    int low = first + count, high = first;
+void PieceRanges(const std::vector<StaticBatch::Piece>& pieces, int first, int count, const Frustum& view, int gap,
+                 std::vector<std::pair<int, int>>& runs) {
+    runs.clear();
+    int low = 0, high = -1; // the open run
     for (const StaticBatch::Piece& piece : pieces) {
         if (piece.First < first || piece.First >= first + count || !view.Sees(piece.Box)) continue;
-        low = std::min(low, piece.First);
+        if (high >= low && piece.First - high > gap) {
+            runs.push_back({low, high - low});
+            high = -1;
+        }
+        if (high < low) low = piece.First;
         high = std::max(high, piece.First + piece.Count);
     }
-    return high > low ? std::pair{low, high - low} : std::pair{first, 0};
+    if (high > low) runs.push_back({low, high - low});
 }
 
 void MeshBatches::Gather(World& world) {

@@ -102,9 +102,12 @@ struct StaticBatch {
     std::uint64_t Version = 0; // grows with every rebuild: the GPU copy follows it
 };
 
-// The index range [first, first + count) narrowed to the pieces in it that `view` sees:
-// from the first such piece to the end of the last (count 0 when it sees none).
-std::pair<int, int> PieceRange(const std::vector<StaticBatch::Piece>& pieces, int first, int count, const Frustum& view);
+// The index range [first, first + count) narrowed to the pieces in it that `view` sees, as
+// runs (first, count) in `runs`, each from a seen piece to the end of a later one: a run ends
+// where more than `gap` indices of unseen pieces follow it (one more draw call costs about as
+// much as drawing that many indices that land outside the view). `pieces` lie in index order.
+void PieceRanges(const std::vector<StaticBatch::Piece>& pieces, int first, int count, const Frustum& view, int gap,
+                 std::vector<std::pair<int, int>>& runs);
 
 class MeshBatches {
 public:

@@ -38,6 +38,11 @@ constexpr int ShadowSize = 1024;
 // The shadow box grows in steps of this many world units, so that it keeps its size (and its
 // texels stay put) while the moving casters stay inside the town.
 constexpr float ShadowStep = 4;
+// A batch's run of seen pieces in a redrawn place ends where more indices than this follow
+// unseen (one more draw call against the vertices and clipping of the indices it skips):
+// level 1 under llvmpipe costs about the same with gaps of 300 to 1,200, 5% less than with
+// one run a batch; the larger gaps make fewer draw calls.
+constexpr int RunGap = 900;
 
 // Lighting is per vertex (the shapes are flat-sided and small); only the shadow is looked up
 // per fragment: four filtered comparisons (each blends four texels) give a soft edge a few
@@ -270,6 +275,7 @@ struct Renderer::Gpu {
     gl::PendingPrograms Programs; // from StartPrograms until Initialise
     GLuint Lit = 0, Depth = 0, Particles = 0, Sky = 0, SkyVao = 0, SkyVbo = 0;
     std::vector<Vec2> SkyCorners;
+    std::vector<std::pair<int, int>> Runs; // the index runs a batch draws in a place
     GLuint ShadowTexture = 0, ShadowFbo = 0;
     // The static batches' shadow, drawn again only when they or the light's box change; each
     // frame starts the shadow map from a copy of it and adds the moving casters.
@@ -783,8 +789,10 @@ void Renderer::Render(World& world, int width, int height, UiViewport uiViewport
         // Each mesh that changed is drawn again where it is now and where it was (Changed()
         // holds that place, and where meshes joined or left a batch or are no longer drawn:
         // drawn the same but from another buffer and in another order, or not at all).
+        // (The grown box already holds the filter's reach around the shadow's foot: sweeping it
+        // on below the ground would add only pixels that do not change.)
         const auto place = [&](const WorldBox& box, bool casts) {
-            return shadows && casts ? ProjectShadowRoom(grown(box), -toLight, ground - margin, viewProjection, width, height, 2)
+            return shadows && casts ? ProjectShadowRoom(grown(box), -toLight, ground, viewProjection, width, height, 2)
                                     : ProjectBox(grown(box), viewProjection, width, height, 2);
         };
         for (const MeshDraw& d : batches.Moving()) {
@@ -872,14 +880,14 @@ void Renderer::Render(World& world, int width, int height, UiViewport uiViewport
         gl::Enable(GL_CULL_FACE, true);
         if (merging) {
             const Frustum inRect = whole ? Frustum() : Frustum(RectClip(rect, viewProjection, width, height));
-            const auto [oneFirst, oneCount] = PieceRange(streamPieces, 0, streamOneSided, inRect);
-            const auto [twoFirst, twoCount] = PieceRange(streamPieces, streamOneSided, streamTwoSided, inRect);
-            if (oneCount + twoCount > 0) {
+            std::vector<std::pair<int, int>>& runs = gpu->Runs;
+            for (const bool twoSided : {false, true}) {
+                PieceRanges(streamPieces, twoSided ? streamOneSided : 0, twoSided ? streamTwoSided : streamOneSided, inRect,
+                            RunGap, runs);
+                if (runs.empty()) continue;
                 gl::BindVertexArray(gpu->Stream.Vao);
-                if (oneCount > 0) gl::DrawTriangles(oneCount, oneFirst);
-                gl::Enable(GL_CULL_FACE, false);
-                if (twoCount > 0) gl::DrawTriangles(twoCount, twoFirst);
-                gl::Enable(GL_CULL_FACE, true);
+                gl::Enable(GL_CULL_FACE, !twoSided);
+                for (const auto& [first, count] : runs) gl::DrawTriangles(count, first);
             }
             // Two sweeps, near to far: the casters (houses, trees, the school), then what casts
             // no shadow (the ground, flat markings), mostly hidden behind the first and so
@@ -887,14 +895,18 @@ void Renderer::Render(World& world, int width, int height, UiViewport uiViewport
             // the batches that reach into it.
             for (int sweep = 0; sweep < 2; ++sweep) {
                 for (const StaticBatch* b : litBatches) {
-                    int first = sweep == 0 ? 0 : b->CasterIndices;
-                    int count = sweep == 0 ? b->CasterIndices : static_cast<int>(b->Indices.size()) - b->CasterIndices;
+                    const int first = sweep == 0 ? 0 : b->CasterIndices;
+                    const int count = sweep == 0 ? b->CasterIndices : static_cast<int>(b->Indices.size()) - b->CasterIndices;
                     if (count <= 0 || !inRect.Sees(b->Box)) continue;
-                    if (!whole) std::tie(first, count) = PieceRange(b->Pieces, first, count, inRect);
-                    if (count <= 0) continue;
+                    if (whole) {
+                        runs.assign(1, {first, count});
+                    } else {
+                        PieceRanges(b->Pieces, first, count, inRect, RunGap, runs);
+                        if (runs.empty()) continue;
+                    }
                     gl::Enable(GL_CULL_FACE, !b->TwoSided);
                     gl::BindVertexArray(gpuOf(b).Vao);
-                    gl::DrawTriangles(count, first);
+                    for (const auto& [from, n] : runs) gl::DrawTriangles(n, from);
                 }
             }
         } else {

@@ -151,22 +151,41 @@ TEST(DirtyRects, TheNarrowedViewSeesOnlyWhatReachesIntoTheRectangle) {
     EXPECT_FALSE(upper.Sees({{-1, -3, 10}, {1, -2, 10}}));
 }
 
-TEST(DirtyRects, APieceRangeRunsFromTheFirstSeenPieceToTheEndOfTheLast) {
-    // Four meshes side by side along x at z = 10, three indices each.
-    std::vector<StaticBatch::Piece> pieces;
-    for (int k = 0; k < 4; ++k) {
-        const float x = -15.0f + 10.0f * static_cast<float>(k); // -15, -5, 5, 15
-        pieces.push_back({k * 3, 3, {{x - 0.5f, -1, 10}, {x + 0.5f, 1, 10}}});
+TEST(DirtyRects, PieceRunsSkipLongStretchesOfUnseenPieces) {
+    // Four meshes side by side along x at z = 10, three indices each; `high` lifts the middle
+    // two out of the picture.
+    const auto row = [](bool high) {
+        std::vector<StaticBatch::Piece> pieces;
+        for (int k = 0; k < 4; ++k) {
+            const float x = -15.0f + 10.0f * static_cast<float>(k); // -15, -5, 5, 15
+            const float y = high && (k == 1 || k == 2) ? 50.0f : 0.0f;
+            pieces.push_back({k * 3, 3, {{x - 0.5f, y - 1, 10}, {x + 0.5f, y + 1, 10}}});
+        }
+        return pieces;
+    };
+    using Runs = std::vector<std::pair<int, int>>;
+    struct Case {
+        const char* Name;
+        bool High;
+        int First, Count;
+        Frustum View;
+        int Gap;
+        Runs Expected;
+    };
+    const Case cases[] = {
+        {"all seen", false, 0, 12, Frustum(), 0, {{0, 12}}},
+        {"only the pieces inside the range", false, 6, 6, Frustum(), 0, {{6, 6}}},
+        {"one seen", false, 0, 12, Frustum(RectClip({80, 0, 50, 100}, Lens(), Width, Height)), 0, {{6, 3}}}, // x -4..6
+        {"the left half", false, 0, 12, Frustum(RectClip({0, 0, 100, 100}, Lens(), Width, Height)), 0, {{0, 6}}},
+        {"none seen", false, 0, 12, Frustum(RectClip({0, 0, 5, 5}, Lens(), Width, Height)), 100, {}},
+        {"a gap longer than allowed", true, 0, 12, Frustum(Lens()), 5, {{0, 3}, {9, 3}}},
+        {"a gap as long as allowed", true, 0, 12, Frustum(Lens()), 6, {{0, 12}}},
+    };
+    Runs runs{{99, 99}};
+    for (const Case& c : cases) {
+        PieceRanges(row(c.High), c.First, c.Count, c.View, c.Gap, runs);
+        EXPECT_EQ(runs, c.Expected) << c.Name;
     }
-    const Frustum all;
-    EXPECT_EQ(PieceRange(pieces, 0, 12, all), (std::pair{0, 12}));
-    EXPECT_EQ(PieceRange(pieces, 6, 6, all), (std::pair{6, 6})) << "only the pieces inside the range";
-    const Frustum middle(RectClip({80, 0, 50, 100}, Lens(), Width, Height)); // x -4..6
-    EXPECT_EQ(PieceRange(pieces, 0, 12, middle), (std::pair{6, 3}));
-    const Frustum leftHalf(RectClip({0, 0, 100, 100}, Lens(), Width, Height)); // x -20..0
-    EXPECT_EQ(PieceRange(pieces, 0, 12, leftHalf), (std::pair{0, 6}));
-    const Frustum nothing(RectClip({0, 0, 5, 5}, Lens(), Width, Height));
-    EXPECT_EQ(PieceRange(pieces, 0, 12, nothing).second, 0);
 }
 
 } // namespace
