@@ -50,7 +50,9 @@ instructions_per_frame() { # PROGRAM... -> instructions a frame, in millions
   for n in 30 60; do
     local data
     data=$(mktemp -d -p "$work")
-    counts+=("$(LP_NUM_THREADS=0 valgrind --tool=cachegrind --cache-sim=no --cachegrind-out-file=/dev/null "$@" --quiet \
+    # Mesa's shader cache off: both runs compile the same shaders, which then cancel out (with
+    # it on, the run that finds them compiled counts less, and the figure comes out too low).
+    counts+=("$(MESA_SHADER_CACHE_DISABLE=true LP_NUM_THREADS=0 valgrind --tool=cachegrind --cache-sim=no --cachegrind-out-file=/dev/null "$@" --quiet \
       --data "$data" --size 540x960 --dt 0.0166667 --script "$work/drive-early.txt" --frames "$n" 2>&1 >/dev/null |
       sed -n 's/.*I *refs: *//p' | tr -d ,)")
   done
