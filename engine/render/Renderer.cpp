@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <numbers>
 #include <string>
 #include <tuple>
 #include <unordered_map>
@@ -804,8 +803,9 @@ void Renderer::Render(World& world, int width, int height, UiViewport uiViewport
         for (const ParticleSystem* system : emitters) {
             WorldBox box;
             for (const Particle& particle : system->Particles()) {
-                // A billboard's corner lies up to sqrt(2) half sizes from its middle along an axis.
-                const Vec3 half(particle.Size * 0.5f * std::numbers::sqrt2_v<float>);
+                // (The shader discards the quad's corners: what shows lies within half the size
+                // of the middle, so inside this box however the camera turns.)
+                const Vec3 half(particle.Size * 0.5f);
                 box.Add({particle.Position - half, particle.Position + half});
             }
             sparks.push_back(ProjectBox(box, viewProjection, width, height, 2));
