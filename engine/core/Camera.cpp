@@ -25,11 +25,8 @@ float SafeDepth(float z) {
 Camera* Camera::Main() {
     World* world = World::CurrentOrNull();
     if (!world) return nullptr;
-    for (Node* root : world->Roots()) {
-        if (!root->ActiveInHierarchy()) continue;
-        for (Camera* camera : root->GetComponentsInChildren<Camera>(false)) {
-            if (camera->Enabled() && camera->GetNode().CompareTag("MainCamera")) return camera;
-        }
+    for (Camera* camera : *world->ActiveComponents<Camera>()) {
+        if (camera->Enabled() && camera->GetNode().CompareTag("MainCamera")) return camera;
     }
     return nullptr;
 }

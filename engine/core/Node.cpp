@@ -51,6 +51,7 @@ void Node::SetSiblingIndex(int index) {
     auto owned = std::move(list[static_cast<size_t>(current)]);
     list.erase(list.begin() + current);
     list.insert(list.begin() + index, std::move(owned));
+    world->TreeChanged();
 }
 
 void Node::SetAsLastSibling() { SetSiblingIndex(static_cast<int>((parent ? parent->children : world->roots).size()) - 1); }
@@ -148,7 +149,16 @@ void Node::SetLocalRotation(Quat value) {
     TransformChanged();
 }
 
-void Node::TransformChanged() { world->NotifyTransformChanged(*this); }
+void Node::TransformChanged() {
+    ForgetWorldMatrix();
+    world->NotifyTransformChanged(*this);
+}
+
+void Node::ForgetWorldMatrix() {
+    if (!worldKnown) return;
+    worldKnown = false;
+    for (const auto& child : children) child->ForgetWorldMatrix();
+}
 
 Mat4 Node::LocalMatrix() const {
     Mat4 m = glm::mat4_cast(localRotation);
@@ -159,7 +169,13 @@ Mat4 Node::LocalMatrix() const {
     return m;
 }
 
-Mat4 Node::LocalToWorld() const { return parent ? parent->LocalToWorld() * LocalMatrix() : LocalMatrix(); }
+Mat4 Node::LocalToWorld() const {
+    if (!worldKnown) {
+        worldMatrix = parent ? parent->LocalToWorld() * LocalMatrix() : LocalMatrix();
+        worldKnown = true;
+    }
+    return worldMatrix;
+}
 
 Mat4 Node::WorldToLocal() const { return glm::inverse(LocalToWorld()); }
 

@@ -128,6 +128,7 @@ private:
 
     void AttachComponent(std::unique_ptr<Component> component);
     void TransformChanged();
+    void ForgetWorldMatrix();
     void CollectInChildren(bool includeInactive, const std::function<bool(Component&)>& visit) const;
 
     World* world;
@@ -145,6 +146,10 @@ private:
     Vec3 localPosition{0, 0, 0};
     Quat localRotation{1, 0, 0, 0};
     Vec3 localScale{1, 1, 1};
+    // LocalToWorld, kept until this node or one above it moves. A node that knows its matrix
+    // has parents that know theirs, so forgetting stops at a node that already forgot.
+    mutable Mat4 worldMatrix{1};
+    mutable bool worldKnown = false;
 };
 
 template <class T, class... Args>

@@ -58,6 +58,7 @@ Node* World::CreateNode(std::string name, Node* parent) {
     node->activeInHierarchy = parent ? parent->activeInHierarchy : true;
     (parent ? parent->children : roots).push_back(std::move(owned));
     IndexName(*node);
+    TreeChanged();
     return node;
 }
 
@@ -111,10 +112,14 @@ void World::EndBatch() {
     }
 }
 
-void World::OnComponentAttached(Component& component) { RefreshComponent(component); }
+void World::OnComponentAttached(Component& component) {
+    TreeChanged();
+    RefreshComponent(component);
+}
 
 void World::OnActivationChanged(Node& node) {
     // Recompute activity down the subtree, then bring each component in line with it.
+    TreeChanged();
     std::vector<Node*> stack{&node};
     std::vector<Node*> changed;
     while (!stack.empty()) {
@@ -379,6 +384,7 @@ void World::DestroyNode(Node& node) {
     if (it == list.end()) return;
     std::unique_ptr<Node> owned = std::move(*it);
     list.erase(it);
+    TreeChanged();
     owned.reset();
 }
 
@@ -394,6 +400,7 @@ void World::DestroyComponent(Component& c) {
     StopRoutines(c);
     auto it = std::find_if(node.components.begin(), node.components.end(), [&](const auto& p) { return p.get() == &c; });
     if (it != node.components.end()) node.components.erase(it);
+    TreeChanged();
 }
 
 // ---- transform watchers -------------------------------------------------------------------

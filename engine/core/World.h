@@ -39,6 +39,11 @@ public:
     // The first active and enabled component of a type, in scene order.
     template <class T>
     T* FindComponent() const;
+    // Every component of a type on an active node, enabled or not, in scene order (depth
+    // first, roots in order). Kept until a node or component is made, destroyed, moved in the
+    // tree or (de)activated, so readers that run every frame walk no tree.
+    template <class T>
+    std::shared_ptr<const std::vector<T*>> ActiveComponents() const;
 
     // Deferred: the object goes at the end of the frame in which `delay` seconds have passed.
     void Destroy(Object& object, float delay = 0);
@@ -103,6 +108,7 @@ private:
     void RemoveFromUpdates(Component& component);
     void IndexName(Node& node);
     void UnindexName(Node& node);
+    void TreeChanged() { ++treeVersion; }
     void NotifyTransformChanged(Node& node) {
         for (auto& [id, watcher] : transformWatchers) watcher(node);
     }
@@ -136,6 +142,13 @@ private:
     std::vector<std::pair<int, TransformWatcher>> transformWatchers;
     int nextTransformWatcher = 1;
 
+    struct ComponentList {
+        std::uint64_t Version = 0;
+        std::shared_ptr<const void> List;
+    };
+    std::uint64_t treeVersion = 1;
+    mutable std::unordered_map<std::type_index, ComponentList> componentLists;
+
     std::map<std::type_index, std::unique_ptr<Service>> services;
     std::vector<Service*> serviceOrder;
 
@@ -146,13 +159,24 @@ private:
 
 template <class T>
 T* World::FindComponent() const {
-    for (const auto& root : roots) {
-        if (!root->ActiveInHierarchy()) continue;
-        for (T* c : root->GetComponentsInChildren<T>(false)) {
-            if (c->Enabled()) return c;
-        }
+    for (T* c : *ActiveComponents<T>()) {
+        if (c->Enabled()) return c;
     }
     return nullptr;
+}
+
+template <class T>
+std::shared_ptr<const std::vector<T*>> World::ActiveComponents() const {
+    ComponentList& entry = componentLists[typeid(T)];
+    if (!entry.List || entry.Version != treeVersion) {
+        auto list = std::make_shared<std::vector<T*>>();
+        for (const auto& root : roots) {
+            if (!root->ActiveInHierarchy()) continue;
+            for (T* c : root->template GetComponentsInChildren<T>(false)) list->push_back(c);
+        }
+        entry = {treeVersion, std::move(list)};
+    }
+    return std::static_pointer_cast<const std::vector<T*>>(entry.List);
 }
 
 template <class T>

@@ -16,6 +16,10 @@ struct ScreenRect {
     int X = 0, Y = 0, Width = 0, Height = 0;
     bool Empty() const { return Width <= 0 || Height <= 0; }
     long long Area() const { return Empty() ? 0 : static_cast<long long>(Width) * Height; }
+    // Whether the two share a pixel.
+    bool Overlaps(const ScreenRect& o) const {
+        return !Empty() && !o.Empty() && X < o.X + o.Width && o.X < X + Width && Y < o.Y + o.Height && o.Y < Y + Height;
+    }
     bool operator==(const ScreenRect&) const = default;
 };
 

@@ -110,39 +110,36 @@ void MeshBatches::Gather(World& world) {
             if (t.Batch >= 0) Leave(t);
         }
     }
-    for (Node* root : world.Roots()) {
-        if (!root->ActiveInHierarchy()) continue;
-        for (MeshRenderer* m : root->GetComponentsInChildren<MeshRenderer>(false)) {
-            if (!m->Enabled()) continue;
-            MeshSource source = lookup(*m);
-            if (!source.Usable()) continue;
-            const Mat4 model = m->GetNode().LocalToWorld();
-            auto [it, fresh] = tracked.try_emplace(m->InstanceId());
-            Tracked& t = it->second;
-            const bool same = !fresh && t.Renderer == m && t.Model == model && t.Colour == m->BaseColor &&
-                              t.Source.Vertices == source.Vertices && t.Source.Indices == source.Indices &&
-                              t.Casts == m->CastShadows;
-            t.Seen = frame;
-            if (!same) {
-                if (!fresh) changed.push_back({t.Box, t.Casts}); // where it was
-                if (t.Batch >= 0) {
-                    Leave(t);
-                    t.Wait = std::min(std::max(t.Wait, 1) * 2, MaxWait);
-                }
-                if (fresh) t.Wait = StillFrames;
-                t.Renderer = m;
-                t.Source = source;
-                t.Model = model;
-                t.Box = PlaceBox(model, source.Low, source.High);
-                t.Colour = m->BaseColor;
-                t.Casts = m->CastShadows;
-                t.Still = 0;
-            } else if (t.Batch < 0) {
-                ++t.Still;
+    for (MeshRenderer* m : *world.ActiveComponents<MeshRenderer>()) {
+        if (!m->Enabled()) continue;
+        MeshSource source = lookup(*m);
+        if (!source.Usable()) continue;
+        const Mat4 model = m->GetNode().LocalToWorld();
+        auto [it, fresh] = tracked.try_emplace(m->InstanceId());
+        Tracked& t = it->second;
+        const bool same = !fresh && t.Renderer == m && t.Model == model && t.Colour == m->BaseColor &&
+                          t.Source.Vertices == source.Vertices && t.Source.Indices == source.Indices &&
+                          t.Casts == m->CastShadows;
+        t.Seen = frame;
+        if (!same) {
+            if (!fresh) changed.push_back({t.Box, t.Casts}); // where it was
+            if (t.Batch >= 0) {
+                Leave(t);
+                t.Wait = std::min(std::max(t.Wait, 1) * 2, MaxWait);
             }
-            if (t.Batch < 0 && Merging && t.Still >= t.Wait) Join(it->first, t);
-            if (t.Batch < 0) moving.push_back({m, t.Source, t.Model, t.Box, t.Colour, t.Still == 0});
+            if (fresh) t.Wait = StillFrames;
+            t.Renderer = m;
+            t.Source = source;
+            t.Model = model;
+            t.Box = PlaceBox(model, source.Low, source.High);
+            t.Colour = m->BaseColor;
+            t.Casts = m->CastShadows;
+            t.Still = 0;
+        } else if (t.Batch < 0) {
+            ++t.Still;
         }
+        if (t.Batch < 0 && Merging && t.Still >= t.Wait) Join(it->first, t);
+        if (t.Batch < 0) moving.push_back({m, t.Source, t.Model, t.Box, t.Colour, t.Still == 0});
     }
     // Meshes no longer drawn (destroyed, disabled, deactivated) leave their batches.
     for (auto it = tracked.begin(); it != tracked.end();) {

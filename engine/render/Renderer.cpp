@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <optional>
 #include <string>
 #include <tuple>
 #include <unordered_map>
@@ -240,6 +241,13 @@ struct SceneKey {
     bool operator==(const SceneKey&) const = default;
 };
 
+// A moving shadow caster's place in the shadow map this frame.
+struct CasterPlace {
+    std::uint64_t Id = 0;
+    bool Moved = false;
+    ScreenRect Place;
+};
+
 struct DrawnMesh {
     const MeshRenderer* Renderer;
     const GpuMesh* Mesh;
@@ -280,11 +288,14 @@ struct Renderer::Gpu {
     // frame starts the shadow map from a copy of it and adds the moving casters.
     GLuint StaticShadowTexture = 0, StaticShadowFbo = 0;
     Mat4 StaticShadowView{0};
-    std::uint64_t StaticShadowVersion = ~0ull;
-    // The shadow map's copy of the static shadow: stale once the static shadow is drawn
-    // again; and where moving casters were drawn over it.
-    bool ShadowCopyStale = true;
-    std::vector<ScreenRect> ShadowMoved;
+    // Each batch's version and its casters' box when the static shadow last drew it.
+    std::vector<std::uint64_t> ShadowVersions;
+    std::vector<std::optional<WorldBox>> ShadowBoxes;
+    // The shadow map's copy of the static shadow: stale where the static shadow was drawn
+    // again, and where moving casters were drawn over it.
+    std::vector<ScreenRect> ShadowStale;
+    // The moving casters drawn into the shadow map, by renderer, and where.
+    std::unordered_map<std::uint64_t, ScreenRect> ShadowCasters;
     // The light's box in whole steps, and the still casters it was fitted to.
     WorldBox ShadowBox, ShadowStill;
     GLuint ParticleVao = 0, ParticleVbo = 0;
@@ -490,31 +501,20 @@ void Renderer::Render(World& world, int width, int height, UiViewport uiViewport
     const bool merging = mergeStatic;
     std::vector<DrawnMesh> meshes;
     std::vector<const ParticleSystem*> emitters;
-    const Light* light = nullptr;
-    for (Node* root : world.Roots()) {
-        if (!root->ActiveInHierarchy()) continue;
-        if (!merging) {
-            for (MeshRenderer* m : root->GetComponentsInChildren<MeshRenderer>(false)) {
-                if (!m->Enabled()) continue;
-                const GpuMesh* mesh = &gpu->Meshes[static_cast<size_t>(m->Shape)];
-                if (!m->ModelPath.empty()) {
-                    mesh = &ModelMesh(*gpu, m->ModelPath);
-                    if (mesh->Count == 0) continue;
-                }
-                meshes.push_back({m, mesh, m->GetNode().LocalToWorld()});
+    const Light* light = world.FindComponent<Light>();
+    if (!merging) {
+        for (MeshRenderer* m : *world.ActiveComponents<MeshRenderer>()) {
+            if (!m->Enabled()) continue;
+            const GpuMesh* mesh = &gpu->Meshes[static_cast<size_t>(m->Shape)];
+            if (!m->ModelPath.empty()) {
+                mesh = &ModelMesh(*gpu, m->ModelPath);
+                if (mesh->Count == 0) continue;
             }
+            meshes.push_back({m, mesh, m->GetNode().LocalToWorld()});
         }
-        for (ParticleSystem* p : root->GetComponentsInChildren<ParticleSystem>(false)) {
-            if (p->Enabled() && p->ParticleCount() > 0) emitters.push_back(p);
-        }
-        if (!light) {
-            for (Light* l : root->GetComponentsInChildren<Light>(false)) {
-                if (l->Enabled()) {
-                    light = l;
-                    break;
-                }
-            }
-        }
+    }
+    for (ParticleSystem* p : *world.ActiveComponents<ParticleSystem>()) {
+        if (p->Enabled() && p->ParticleCount() > 0) emitters.push_back(p);
     }
     MeshBatches& batches = *gpu->Batches;
     if (merging) {
@@ -604,8 +604,9 @@ void Renderer::Render(World& world, int width, int height, UiViewport uiViewport
     // outside the light's box) out of the shadow pass.
     std::vector<const StaticBatch*> litBatches, shadowBatches;
     int streamOneSided = 0, streamTwoSided = 0, streamShadow = 0, litMoving = 0, castMoving = 0;
-    std::vector<ScreenRect> castRects;
+    std::vector<CasterPlace> castRects;
     std::vector<StaticBatch::Piece> streamPieces; // the moving meshes' ranges in the lit part
+    std::vector<StaticBatch::Piece> castPieces;   // and in the shadow part
     if (merging) {
         const Frustum view = camera ? Frustum(viewProjection) : Frustum();
         const Frustum lightBox(lightViewProjection);
@@ -640,22 +641,39 @@ void Renderer::Render(World& world, int width, int height, UiViewport uiViewport
         std::vector<std::uint32_t>& i = gpu->StreamIndices;
         v.clear();
         i.clear();
+        std::unordered_map<const MeshDraw*, std::pair<int, int>> litRange;
         auto bakeLit = [&](const MeshDraw& d) {
             const int first = static_cast<int>(i.size());
             Bake(d, v, i);
-            streamPieces.push_back({first, static_cast<int>(i.size()) - first, d.Box});
+            const int count = static_cast<int>(i.size()) - first;
+            streamPieces.push_back({first, count, d.Box});
+            if (d.Renderer->CastShadows) litRange[&d] = {first, count};
         };
         for (const MeshDraw* d : lit[0]) bakeLit(*d);
         streamOneSided = static_cast<int>(i.size());
         for (const MeshDraw* d : lit[1]) bakeLit(*d);
         streamTwoSided = static_cast<int>(i.size()) - streamOneSided;
-        for (const MeshDraw* d : cast) Bake(*d, v, i);
+        // A caster the lit part holds already draws its triangles again (the same vertices):
+        // only one out of view is baked a second time.
+        for (const MeshDraw* d : cast) {
+            const int first = static_cast<int>(i.size());
+            if (auto it = litRange.find(d); it != litRange.end()) {
+                i.resize(i.size() + static_cast<size_t>(it->second.second));
+                std::copy_n(i.begin() + it->second.first, it->second.second, i.begin() + first);
+            } else {
+                Bake(*d, v, i);
+            }
+            castPieces.push_back({first, static_cast<int>(i.size()) - first, d->Box});
+        }
         streamShadow = static_cast<int>(i.size()) - streamOneSided - streamTwoSided;
         litMoving = static_cast<int>(lit[0].size() + lit[1].size());
         castMoving = static_cast<int>(cast.size());
         // Where in the shadow map the moving casters are drawn (its texels, a little wider
         // for the polygon offset's reach).
-        for (const MeshDraw* d : cast) castRects.push_back(ProjectBox(d->Box, lightViewProjection, ShadowSize, ShadowSize, 2));
+        for (const MeshDraw* d : cast) {
+            castRects.push_back({d->Renderer->InstanceId(), d->Moved,
+                                 ProjectBox(d->Box, lightViewProjection, ShadowSize, ShadowSize, 2)});
+        }
         if (!i.empty()) Fill(gpu->Stream, v, i);
         // The first frames stream the whole town (nothing is merged yet); once it is, the
         // lists give back what they no longer need.
@@ -701,50 +719,110 @@ void Renderer::Render(World& world, int width, int height, UiViewport uiViewport
         gl::CountStateChange();
         if (merging) {
             gl::Uniform(gpu->DepthModel, Mat4(1));
-            // The static batches' shadow, when they or the light's box changed: every static
-            // caster in the light's box, whatever the camera sees, so it serves any view.
-            std::uint64_t version = 0;
-            for (const StaticBatch& b : batches.Batches()) version += b.Version;
-            if (version != gpu->StaticShadowVersion || lightViewProjection != gpu->StaticShadowView) {
-                gpu->StaticShadowVersion = version;
+            // The static batches' shadow: every static caster in the light's box, whatever the
+            // camera sees, so it serves any view. Drawn whole when the light's box changed,
+            // else again only where a batch baked again had casters or has them now (the depth
+            // left is the nearest caster's whichever batches draw, so a part equals the whole).
+            const auto& all = batches.Batches();
+            const auto shadowRect = [&](const WorldBox& box) {
+                return ProjectBox(box, lightViewProjection, ShadowSize, ShadowSize, 2);
+            };
+            gpu->ShadowVersions.resize(all.size(), ~0ull);
+            gpu->ShadowBoxes.resize(all.size());
+            // One place a batch, where its casters were and are: not merged with the places
+            // of other batches, as a box around two batches' places far apart would take in
+            // the many between them.
+            std::vector<ScreenRect> redo;
+            for (size_t b = 0; b < all.size(); ++b) {
+                if (gpu->ShadowVersions[b] == all[b].Version) continue;
+                gpu->ShadowVersions[b] = all[b].Version;
+                WorldBox room = gpu->ShadowBoxes[b].value_or(WorldBox{});
+                gpu->ShadowBoxes[b] = all[b].CasterMembers > 0 ? std::optional(all[b].CasterBox) : std::nullopt;
+                if (gpu->ShadowBoxes[b]) room.Add(*gpu->ShadowBoxes[b]);
+                const ScreenRect r = room.Empty() ? ScreenRect{} : shadowRect(room);
+                if (!r.Empty()) redo.push_back(r);
+            }
+            const ScreenRect wholeMap{0, 0, ShadowSize, ShadowSize};
+            if (lightViewProjection != gpu->StaticShadowView || AreaOf(redo) * 4 > wholeMap.Area()) {
                 gpu->StaticShadowView = lightViewProjection;
+                redo = {wholeMap};
+            }
+            if (!redo.empty()) {
                 gl::BindFramebuffer(gpu->StaticShadowFbo);
-                glClear(GL_DEPTH_BUFFER_BIT);
+                const bool part = redo.front() != wholeMap;
+                if (part) gl::Enable(GL_SCISSOR_TEST, true);
                 const Frustum lightBox(lightViewProjection);
-                for (const StaticBatch& b : batches.Batches()) {
-                    if (b.CasterMembers == 0 || !lightBox.Sees(b.CasterBox)) continue;
-                    gl::BindVertexArray(gpuOf(&b).Vao);
-                    gl::DrawTriangles(b.CasterIndices);
+                std::vector<std::pair<int, int>>& runs = gpu->Runs;
+                for (const ScreenRect& r : redo) {
+                    if (part) glScissor(r.X, r.Y, r.Width, r.Height);
+                    glClear(GL_DEPTH_BUFFER_BIT);
+                    // In a place, the runs of casters that reach into it.
+                    const Frustum inRect = part ? Frustum(RectClip(r, lightViewProjection, ShadowSize, ShadowSize)) : lightBox;
+                    for (const StaticBatch& b : all) {
+                        if (b.CasterMembers == 0 || !lightBox.Sees(b.CasterBox) || !inRect.Sees(b.CasterBox)) continue;
+                        if (part) {
+                            PieceRanges(b.Pieces, 0, b.CasterIndices, inRect, RunGap, runs);
+                        } else {
+                            runs.assign(1, {0, b.CasterIndices});
+                        }
+                        gl::BindVertexArray(gpuOf(&b).Vao);
+                        for (const auto& [from, n] : runs) gl::DrawTriangles(n, from);
+                    }
                 }
+                if (part) gl::Enable(GL_SCISSOR_TEST, false);
                 ++stats.StaticShadowRedraws;
-                gpu->ShadowCopyStale = true;
+                gpu->ShadowStale.insert(gpu->ShadowStale.end(), redo.begin(), redo.end());
+                MergeRects(gpu->ShadowStale);
             }
             for (const StaticBatch* b : shadowBatches) stats.ShadowCasters += b->CasterMembers;
             if (streamShadow > 0) {
-                // Start from the static shadow, then add the moving casters. The shadow map
-                // keeps its copy of the static shadow: only where moving casters were drawn
-                // into it last time (or are now) is it copied again.
-                std::vector<ScreenRect> restore = castRects;
-                restore.insert(restore.end(), gpu->ShadowMoved.begin(), gpu->ShadowMoved.end());
-                if (gpu->ShadowCopyStale) {
-                    restore = {{0, 0, ShadowSize, ShadowSize}};
-                    gpu->ShadowCopyStale = false;
+                // The shadow map is the static shadow with the moving casters drawn over it,
+                // kept from frame to frame: it is copied from the static shadow again only
+                // where a caster moved, came or went (where it was and where it is) or the
+                // static shadow was drawn again, and there the casters that reach in are drawn.
+                std::vector<ScreenRect> restore = std::move(gpu->ShadowStale);
+                gpu->ShadowStale.clear();
+                std::unordered_map<std::uint64_t, ScreenRect> drawn;
+                for (const CasterPlace& c : castRects) {
+                    auto it = gpu->ShadowCasters.find(c.Id);
+                    if (it == gpu->ShadowCasters.end() || c.Moved || it->second != c.Place) {
+                        restore.push_back(c.Place);
+                        if (it != gpu->ShadowCasters.end()) restore.push_back(it->second);
+                    }
+                    if (it != gpu->ShadowCasters.end()) gpu->ShadowCasters.erase(it);
+                    drawn[c.Id] = c.Place;
                 }
+                for (const auto& [id, place] : gpu->ShadowCasters) restore.push_back(place); // gone
+                gpu->ShadowCasters = std::move(drawn);
                 MergeRects(restore);
-                glBindFramebuffer(GL_READ_FRAMEBUFFER, gpu->StaticShadowFbo);
-                glBindFramebuffer(GL_DRAW_FRAMEBUFFER, gpu->ShadowFbo);
-                for (const ScreenRect& r : restore) {
-                    glBlitFramebuffer(r.X, r.Y, r.X + r.Width, r.Y + r.Height, r.X, r.Y, r.X + r.Width, r.Y + r.Height,
-                                      GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+                if (!restore.empty()) {
+                    glBindFramebuffer(GL_READ_FRAMEBUFFER, gpu->StaticShadowFbo);
+                    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, gpu->ShadowFbo);
+                    for (const ScreenRect& r : restore) {
+                        glBlitFramebuffer(r.X, r.Y, r.X + r.Width, r.Y + r.Height, r.X, r.Y, r.X + r.Width,
+                                          r.Y + r.Height, GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+                    }
+                    gl::Forget();
+                    gl::CountStateChange();
+                    gl::BindFramebuffer(gpu->ShadowFbo);
+                    gl::UseProgram(gpu->Depth);
+                    gl::Enable(GL_POLYGON_OFFSET_FILL, true);
+                    gl::BindVertexArray(gpu->Stream.Vao);
+                    const bool part = restore.front() != ScreenRect{0, 0, ShadowSize, ShadowSize};
+                    if (part) gl::Enable(GL_SCISSOR_TEST, true);
+                    std::vector<std::pair<int, int>>& runs = gpu->Runs;
+                    for (const ScreenRect& r : restore) {
+                        if (part) {
+                            glScissor(r.X, r.Y, r.Width, r.Height);
+                            const Frustum inRect(RectClip(r, lightViewProjection, ShadowSize, ShadowSize));
+                            PieceRanges(castPieces, streamOneSided + streamTwoSided, streamShadow, inRect, RunGap, runs);
+                        } else {
+                            runs.assign(1, {streamOneSided + streamTwoSided, streamShadow});
+                        }
+                        for (const auto& [from, n] : runs) gl::DrawTriangles(n, from);
+                    }
+                    if (part) gl::Enable(GL_SCISSOR_TEST, false);
                 }
-                gpu->ShadowMoved = castRects;
-                gl::Forget();
-                gl::CountStateChange();
-                gl::BindFramebuffer(gpu->ShadowFbo);
-                gl::UseProgram(gpu->Depth);
-                gl::Enable(GL_POLYGON_OFFSET_FILL, true);
-                gl::BindVertexArray(gpu->Stream.Vao);
-                gl::DrawTriangles(streamShadow, streamOneSided + streamTwoSided);
                 stats.ShadowCasters += castMoving;
             } else {
                 shadowMap = gpu->StaticShadowTexture; // nothing moving casts: use it as it is
@@ -824,7 +902,6 @@ void Renderer::Render(World& world, int width, int height, UiViewport uiViewport
     gpu->LastKey = key;
     stats.RedrawnPixels = whole ? static_cast<long long>(width) * height : area;
 
-    if (!whole) gl::Enable(GL_SCISSOR_TEST, true);
     // The particles' quads, built once for every rectangle.
     std::vector<ParticleVertexData>& particles = gpu->ParticleVertices;
     particles.clear();
@@ -866,13 +943,50 @@ void Renderer::Render(World& world, int width, int height, UiViewport uiViewport
             for (const StaticBatch* b : litBatches) stats.Meshes += b->Members;
         }
     }
+    // The sky: a quad on each place at the far plane, its height from the pixel's row. A whole
+    // frame draws it after the opaque meshes, writing no depth, so it shades only the pixels
+    // they left empty. A frame of places draws it first instead of clearing them (a clear of a
+    // part is drawn as a quad by a software renderer anyway), writing the far plane's depth:
+    // the same pixels either way, in one pass instead of two.
+    const auto drawSky = [&] {
+        std::vector<Vec2>& corners = gpu->SkyCorners;
+        corners.clear();
+        for (const ScreenRect& rect : redraw) {
+            const float x0 = 2.0f * rect.X / width - 1, x1 = 2.0f * (rect.X + rect.Width) / width - 1;
+            const float y0 = 2.0f * rect.Y / height - 1, y1 = 2.0f * (rect.Y + rect.Height) / height - 1;
+            corners.insert(corners.end(), {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y0}, {x1, y1}, {x0, y1}});
+        }
+        glBindBuffer(GL_ARRAY_BUFFER, gpu->SkyVbo);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(corners.size() * sizeof(Vec2)), corners.data(),
+                     GL_STREAM_DRAW);
+        Vec3 horizon(background.R, background.G, background.B);
+        Vec3 zenith = horizon * Vec3(0.55f, 0.7f, 0.95f);
+        gl::Enable(GL_CULL_FACE, false);
+        gl::DepthMask(!whole);
+        if (!whole) glDepthFunc(GL_ALWAYS);
+        gl::UseProgram(gpu->Sky);
+        gl::Uniform(gpu->SkyHorizon, horizon);
+        gl::Uniform(gpu->SkyZenith, zenith);
+        gl::Uniform(gpu->SkyRowScale, 1.0f / static_cast<float>(height));
+        gl::BindVertexArray(gpu->SkyVao);
+        gl::DrawArrays(static_cast<GLsizei>(corners.size()));
+        if (!whole) {
+            glDepthFunc(GL_LEQUAL);
+            gl::CountStateChange();
+        }
+    };
+    // Places do not overlap, so the quads need no scissor.
+    if (!whole) {
+        drawSky();
+        gl::Enable(GL_SCISSOR_TEST, true);
+    }
     glClearColor(background.R, background.G, background.B, 1);
     glActiveTexture(GL_TEXTURE0);
     glCullFace(GL_BACK);
     gl::CountStateChange();
     for (const ScreenRect& rect : redraw) {
         if (!whole) glScissor(rect.X, rect.Y, rect.Width, rect.Height);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        if (whole || !camera) glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         if (!camera) continue;
         // Opaque meshes.
         gl::UseProgram(gpu->Lit);
@@ -933,28 +1047,8 @@ void Renderer::Render(World& world, int width, int height, UiViewport uiViewport
     if (!whole) gl::Enable(GL_SCISSOR_TEST, false);
 
     if (camera) {
-        // The sky, behind everything and writing no depth: drawn after the opaque meshes at
-        // the far plane, it shades only the pixels they left empty. Its quads lie exactly on
-        // the places (which do not overlap), so it needs no scissor.
-        std::vector<Vec2>& corners = gpu->SkyCorners;
-        corners.clear();
-        for (const ScreenRect& rect : redraw) {
-            const float x0 = 2.0f * rect.X / width - 1, x1 = 2.0f * (rect.X + rect.Width) / width - 1;
-            const float y0 = 2.0f * rect.Y / height - 1, y1 = 2.0f * (rect.Y + rect.Height) / height - 1;
-            corners.insert(corners.end(), {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y0}, {x1, y1}, {x0, y1}});
-        }
-        glBindBuffer(GL_ARRAY_BUFFER, gpu->SkyVbo);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(corners.size() * sizeof(Vec2)), corners.data(),
-                     GL_STREAM_DRAW);
-        Vec3 horizon(background.R, background.G, background.B);
-        Vec3 zenith = horizon * Vec3(0.55f, 0.7f, 0.95f);
+        if (whole) drawSky();
         gl::DepthMask(false);
-        gl::UseProgram(gpu->Sky);
-        gl::Uniform(gpu->SkyHorizon, horizon);
-        gl::Uniform(gpu->SkyZenith, zenith);
-        gl::Uniform(gpu->SkyRowScale, 1.0f / static_cast<float>(height));
-        gl::BindVertexArray(gpu->SkyVao);
-        gl::DrawArrays(static_cast<GLsizei>(corners.size()));
 
         // Particles: blended billboards that do not write depth, place by place (a quad that
         // reaches over two places must not blend twice).

@@ -34,14 +34,28 @@ void Walk(Node& node, Layer* layer, std::vector<std::unique_ptr<Layer>>& layers)
             if (g->Enabled()) layer->Graphics.push_back(g);
         });
     }
-    for (Node* child : node.Children()) Walk(*child, layer, layers);
+    for (int i = 0; i < node.ChildCount(); ++i) Walk(*node.Child(i), layer, layers);
+}
+
+// A canvas on a node with no canvas above it: where a walk of the scene would first meet it.
+bool Topmost(const Canvas& canvas) {
+    const Node& node = canvas.GetNode();
+    if (FindUiComponent<Canvas>(node) != &canvas) return false;
+    for (const Node* n = node.Parent(); n; n = n->Parent()) {
+        if (FindUiComponent<Canvas>(*n)) return false;
+    }
+    return true;
 }
 
 } // namespace
 
 std::vector<DrawItem> CollectDrawOrder(const World& world) {
     std::vector<std::unique_ptr<Layer>> layers;
-    for (Node* root : world.Roots()) Walk(*root, nullptr, layers);
+    // Only the subtrees under canvases hold anything drawn: start at the topmost ones, in scene
+    // order, rather than walk the whole town.
+    for (Canvas* canvas : *world.ActiveComponents<Canvas>()) {
+        if (Topmost(*canvas)) Walk(canvas->GetNode(), nullptr, layers);
+    }
     StableSort(layers, [](const auto& a, const auto& b) { return a->Owner->SortingOrder < b->Owner->SortingOrder; });
     std::vector<DrawItem> items;
     for (const auto& layer : layers) {
