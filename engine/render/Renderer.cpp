@@ -743,7 +743,7 @@ void Renderer::Render(World& world, int width, int height, UiViewport uiViewport
                 if (!r.Empty()) redo.push_back(r);
             }
             const ScreenRect wholeMap{0, 0, ShadowSize, ShadowSize};
-            if (lightViewProjection != gpu->StaticShadowView || AreaOf(redo) * 4 > wholeMap.Area()) {
+            if (!keepShadows || lightViewProjection != gpu->StaticShadowView || AreaOf(redo) * 4 > wholeMap.Area()) {
                 gpu->StaticShadowView = lightViewProjection;
                 redo = {wholeMap};
             }
@@ -794,6 +794,7 @@ void Renderer::Render(World& world, int width, int height, UiViewport uiViewport
                 }
                 for (const auto& [id, place] : gpu->ShadowCasters) restore.push_back(place); // gone
                 gpu->ShadowCasters = std::move(drawn);
+                if (!keepShadows) restore = {{0, 0, ShadowSize, ShadowSize}};
                 MergeRects(restore);
                 if (!restore.empty()) {
                     glBindFramebuffer(GL_READ_FRAMEBUFFER, gpu->StaticShadowFbo);

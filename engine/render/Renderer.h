@@ -80,6 +80,10 @@ public:
     // as they were, a frame draws again only where something moved and keeps the rest of the
     // last picture. Off: every frame draws the whole picture (the reference for tests).
     void SetRedrawChanges(bool on) { redrawChanges = on; }
+    // On (the default, with merging): the static shadow is drawn again only where a batch
+    // changed, and the shadow map only where a moving caster moved, came or went. Off: both
+    // are drawn whole every frame (the reference for tests).
+    void SetKeepShadows(bool on) { keepShadows = on; }
     // The window's framebuffer keeps its picture after a swap (the host asked for a preserved
     // swap and got it): a frame that redraws only its changes then also copies only those
     // places into the window and draws the UI again only there, and where the UI changed.
@@ -91,6 +95,7 @@ private:
     bool ready = false;
     bool mergeStatic = true;
     bool redrawChanges = true;
+    bool keepShadows = true;
     bool keepsWindow = false;
     std::unique_ptr<Gpu> gpu;
     std::unique_ptr<UiPass> ui;

@@ -383,6 +383,53 @@ TEST_F(Submission, AFrameDrawsAgainOnlyWhereSomethingMovedAndLooksAsAWholeFrame)
     }
 }
 
+// The static shadow drawn again only where a batch changed, and the shadow map only where a
+// moving caster moved, came or went, give the picture that both drawn whole give.
+TEST_F(Submission, ShadowsKeptFromFrameToFrameMatchShadowsDrawnWhole) {
+    Town();
+    Node* ball = &Add("Rolling", MeshShape::Sphere, {-4, 0.6f, -2}, {1.2f, 1.2f, 1.2f}, {0.9f, 0.1f, 0.6f, 1})->GetNode();
+    Node* tower = world.FindNode("Tower");
+    Node* house = world.FindNode("House");
+    ASSERT_TRUE(tower && house);
+    float x = -4;
+    auto roll = [&] { ball->SetPosition({x += 0.05f, 0.6f, -2}); };
+    // The ball stops now and then at first, joining a batch and leaving it, until it waits
+    // long to join again: the frames drawn whole below, where it stands still, leave it
+    // moving, so the steps draw it into the kept shadow map.
+    for (int i = 0; i < 40; ++i) {
+        if (i % 2 == 0 || i >= 12) roll();
+        renderer.Render(world, Width, Height);
+    }
+    const std::pair<const char*, std::function<void()>> steps[] = {
+        {"the ball rolls", roll},
+        {"it leaps on, past where it was", [&] { ball->SetPosition({x += 3, 0.6f, -2}); }},
+        {"it stops", [] {}},
+        {"it stands still", [] {}},
+        {"it jumps across the ground", [&] { ball->SetPosition({4, 0.6f, -5}); }},
+        {"a merged tower moves", [&] { tower->SetPosition({2, 2, 1}); }},
+        {"a merged house is switched off", [&] { house->SetActive(false); }},
+        {"and on again", [&] { house->SetActive(true); }},
+        {"the ball rolls into the tower's shadow", [&] { ball->SetPosition({1.5f, 0.6f, 0}); }},
+        {"the tower goes back", [&] { tower->SetPosition({3, 2, 2}); }},
+    };
+    for (const auto& [name, change] : steps) {
+        change();
+        const ImageData kept = Frame();
+        renderer.SetKeepShadows(false);
+        const ImageData whole = Frame();
+        renderer.SetKeepShadows(true);
+        ASSERT_EQ(kept.Pixels.size(), whole.Pixels.size());
+        long long differing = 0;
+        for (size_t i = 0; i < kept.Pixels.size(); i += 4) {
+            if (kept.Pixels[i] != whole.Pixels[i] || kept.Pixels[i + 1] != whole.Pixels[i + 1] ||
+                kept.Pixels[i + 2] != whole.Pixels[i + 2]) {
+                ++differing;
+            }
+        }
+        EXPECT_EQ(differing, 0) << name;
+    }
+}
+
 TEST_F(Submission, WhatLiesOutsideTheViewIsNotDrawnAndWhatEntersIs) {
     Add("Ground", MeshShape::Box, {0, -0.05f, 0}, {10, 0.1f, 10}, {0.5f, 0.8f, 0.4f, 1}, false);
     MeshRenderer* inside = Add("Inside", MeshShape::Box, {0, 0.5f, 0}, {1, 1, 1}, {1, 0, 0, 1});

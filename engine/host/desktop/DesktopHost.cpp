@@ -134,7 +134,7 @@ std::string DesktopUsage() {
            "  --dt S           step S seconds every frame instead of the real frame time\n"
            "  --stats [N]      print the renderer's counters per frame every N frames (default 60) and at exit\n"
            "  --no-merge       draw every mesh on its own, unmerged and unculled (to compare)\n"
-           "  --full-frames    draw the whole picture every frame, not only where it changed (to compare)\n"
+           "  --full-frames    draw the whole picture and its shadows every frame, not only where they changed (to compare)\n"
            "  --scene PATH     the scene's resource path (default Scenes/Main, else Scenes/Demo)\n"
            "  --content DIR    the content folder\n"
            "  --data DIR       the folder for saves\n"
@@ -419,6 +419,7 @@ int DesktopHost::Run() {
     if (!window->Draw.Initialise()) return Fail(1, "the renderer could not start");
     window->Draw.SetMergeStatic(options.MergeStatic);
     window->Draw.SetRedrawChanges(options.RedrawChanges);
+    window->Draw.SetKeepShadows(options.RedrawChanges); // the reference draws its shadows whole too
     window->Draw.SetWindowKeepsPicture(keepsPicture);
     if (options.Fullscreen) window->ToggleFullscreen();
 
