@@ -794,7 +794,7 @@ void Renderer::Render(World& world, int width, int height, UiViewport uiViewport
                 }
                 for (const auto& [id, place] : gpu->ShadowCasters) restore.push_back(place); // gone
                 gpu->ShadowCasters = std::move(drawn);
-                if (!keepShadows) restore = {{0, 0, ShadowSize, ShadowSize}};
+                if (!keepShadows) restore = {wholeMap};
                 MergeRects(restore);
                 if (!restore.empty()) {
                     glBindFramebuffer(GL_READ_FRAMEBUFFER, gpu->StaticShadowFbo);
@@ -809,7 +809,7 @@ void Renderer::Render(World& world, int width, int height, UiViewport uiViewport
                     gl::UseProgram(gpu->Depth);
                     gl::Enable(GL_POLYGON_OFFSET_FILL, true);
                     gl::BindVertexArray(gpu->Stream.Vao);
-                    const bool part = restore.front() != ScreenRect{0, 0, ShadowSize, ShadowSize};
+                    const bool part = restore.front() != wholeMap;
                     if (part) gl::Enable(GL_SCISSOR_TEST, true);
                     std::vector<std::pair<int, int>>& runs = gpu->Runs;
                     for (const ScreenRect& r : restore) {

@@ -24,6 +24,17 @@ namespace {
 using namespace engine;
 constexpr int Width = 270, Height = 480;
 
+// Pixels whose colour (alpha aside) is not the same in both pictures.
+long long DifferingPixels(const ImageData& a, const ImageData& b) {
+    long long differing = 0;
+    for (size_t i = 0; i + 2 < a.Pixels.size(); i += 4) {
+        if (a.Pixels[i] != b.Pixels[i] || a.Pixels[i + 1] != b.Pixels[i + 1] || a.Pixels[i + 2] != b.Pixels[i + 2]) {
+            ++differing;
+        }
+    }
+    return differing;
+}
+
 // ---- without drawing ----------------------------------------------------------------------
 
 TEST(Culling, TheFrustumKeepsWhatItSeesAndWhatCrossesItsEdges) {
@@ -366,14 +377,7 @@ TEST_F(Submission, AFrameDrawsAgainOnlyWhereSomethingMovedAndLooksAsAWholeFrame)
         const ImageData whole = Frame();
         renderer.SetRedrawChanges(true);
         ASSERT_EQ(part.Pixels.size(), whole.Pixels.size());
-        long long differing = 0;
-        for (size_t i = 0; i < part.Pixels.size(); i += 4) {
-            if (part.Pixels[i] != whole.Pixels[i] || part.Pixels[i + 1] != whole.Pixels[i + 1] ||
-                part.Pixels[i + 2] != whole.Pixels[i + 2]) {
-                ++differing;
-            }
-        }
-        EXPECT_EQ(differing, 0) << step.Name;
+        EXPECT_EQ(DifferingPixels(part, whole), 0) << step.Name;
         if (step.Whole) {
             EXPECT_EQ(stats.RedrawnPixels, all) << step.Name;
         } else {
@@ -419,14 +423,7 @@ TEST_F(Submission, ShadowsKeptFromFrameToFrameMatchShadowsDrawnWhole) {
         const ImageData whole = Frame();
         renderer.SetKeepShadows(true);
         ASSERT_EQ(kept.Pixels.size(), whole.Pixels.size());
-        long long differing = 0;
-        for (size_t i = 0; i < kept.Pixels.size(); i += 4) {
-            if (kept.Pixels[i] != whole.Pixels[i] || kept.Pixels[i + 1] != whole.Pixels[i + 1] ||
-                kept.Pixels[i + 2] != whole.Pixels[i + 2]) {
-                ++differing;
-            }
-        }
-        EXPECT_EQ(differing, 0) << name;
+        EXPECT_EQ(DifferingPixels(kept, whole), 0) << name;
     }
 }
 
