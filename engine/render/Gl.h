@@ -1,7 +1,12 @@
 #pragma once
-// The one place the renderer includes GL: OpenGL ES 3.0, which WebGL 2 also offers.
+// The one place the renderer includes GL: OpenGL ES 3.0, which WebGL 2 also offers. The
+// desktop build also declares 3.1 (multisampled textures), used where the context offers it.
 
+#ifdef __EMSCRIPTEN__
 #include <GLES3/gl3.h>
+#else
+#include <GLES3/gl31.h>
+#endif
 
 #include <span>
 #include <string_view>

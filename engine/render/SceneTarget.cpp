@@ -8,19 +8,114 @@
 namespace engine {
 namespace {
 constexpr GLint WantedSamples = 4;
+
+// The picture is copied and resolved by programs of our own rather than by blits: a
+// software driver draws a blit with shaders of its own that it compiles again in every
+// process (some 60 ms of the first frame under llvmpipe), where ours come from its cache.
+// Both read the pixel under the fragment, so a rectangle copies exactly.
+const char* RectVertex = R"(#version 300 es
+layout(location = 0) in vec2 aCorner;
+void main() { gl_Position = vec4(aCorner, 0.0, 1.0); }
+)";
+
+const char* CopyFragment = R"(#version 300 es
+precision mediump float;
+uniform mediump sampler2D uPicture;
+out vec4 fragColor;
+void main() { fragColor = texelFetch(uPicture, ivec2(gl_FragCoord.xy), 0); }
+)";
+
+const char* ResolveVertex = R"(#version 310 es
+layout(location = 0) in vec2 aCorner;
+void main() { gl_Position = vec4(aCorner, 0.0, 1.0); }
+)";
+
+// The mean of the samples, as a blit resolves them.
+const char* ResolveFragment = R"(#version 310 es
+precision highp float;
+precision highp sampler2DMS;
+uniform sampler2DMS uSamples;
+uniform int uCount;
+out vec4 fragColor;
+void main() {
+    ivec2 at = ivec2(gl_FragCoord.xy);
+    vec4 sum = vec4(0.0);
+    for (int i = 0; i < uCount; ++i) sum += texelFetch(uSamples, at, i);
+    fragColor = sum / float(uCount);
+}
+)";
+
+bool OffersMultisampledTextures() {
+#ifdef __EMSCRIPTEN__
+    return false;
+#else
+    GLint major = 0, minor = 0;
+    glGetIntegerv(GL_MAJOR_VERSION, &major);
+    glGetIntegerv(GL_MINOR_VERSION, &minor);
+    return major > 3 || (major == 3 && minor >= 1);
+#endif
+}
+
+GLuint MakeTexture(int w, int h) {
+    GLuint texture = 0;
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glTexStorage2D(GL_TEXTURE_2D, 1, GL_RGBA8, w, h);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    return texture;
+}
 } // namespace
 
-SceneTarget::~SceneTarget() { Release(); }
+SceneTarget::~SceneTarget() {
+    Release();
+    if (copy) glDeleteProgram(copy);
+    if (resolve) glDeleteProgram(resolve);
+    if (vao) glDeleteVertexArrays(1, &vao);
+    if (vbo) glDeleteBuffers(1, &vbo);
+}
 
 void SceneTarget::Release() {
     if (fbo) glDeleteFramebuffers(1, &fbo);
-    if (colour) glDeleteRenderbuffers(1, &colour);
+    if (colour && samples > 0 && !resolveByProgram) glDeleteRenderbuffers(1, &colour);
+    else if (colour) glDeleteTextures(1, &colour);
     if (depth) glDeleteRenderbuffers(1, &depth);
     if (resolvedFbo) glDeleteFramebuffers(1, &resolvedFbo);
-    if (resolved) glDeleteRenderbuffers(1, &resolved);
+    if (resolved) glDeleteTextures(1, &resolved);
     fbo = colour = depth = resolvedFbo = resolved = 0;
     width = height = 0;
     kept = false;
+}
+
+bool SceneTarget::MakePrograms() {
+    if (!resolveByProgram) {
+        copy = gl::BuildProgram("picture copy", RectVertex, CopyFragment);
+    } else {
+        const gl::ProgramSource sources[] = {{"picture copy", RectVertex, CopyFragment},
+                                             {"sample resolve", ResolveVertex, ResolveFragment}};
+        const std::vector<GLuint> programs = gl::BuildPrograms(sources);
+        copy = programs[0];
+        resolve = programs[1];
+        if (!resolve) resolveByProgram = false; // the blit resolves instead
+    }
+    if (!copy) return false;
+    glUseProgram(copy);
+    glUniform1i(glGetUniformLocation(copy, "uPicture"), 0);
+    if (resolve) {
+        glUseProgram(resolve);
+        glUniform1i(glGetUniformLocation(resolve, "uSamples"), 0);
+        resolveSamples = glGetUniformLocation(resolve, "uCount");
+    }
+    glUseProgram(0);
+    glGenVertexArrays(1, &vao);
+    glBindVertexArray(vao);
+    glGenBuffers(1, &vbo);
+    glBindBuffer(GL_ARRAY_BUFFER, vbo);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(Vec2), nullptr);
+    glBindVertexArray(0);
+    return true;
 }
 
 bool SceneTarget::Begin(int w, int h) {
@@ -36,28 +131,48 @@ bool SceneTarget::Begin(int w, int h) {
         // SCHOOLRUN_MSAA=0 turns the samples off (to compare frame times).
         if (const char* env = std::getenv("SCHOOLRUN_MSAA")) samples = std::clamp(std::atoi(env), 0, static_cast<int>(most));
         if (samples == 1) samples = 0;
+        resolveByProgram = samples > 0 && OffersMultisampledTextures();
+        if (usable && !MakePrograms()) usable = false;
     }
     if (!usable) return false;
     if (w != width || h != height) {
         Release();
-        glGenRenderbuffers(1, &colour);
-        glBindRenderbuffer(GL_RENDERBUFFER, colour);
-        glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, w, h);
+        if (samples == 0) {
+            colour = MakeTexture(w, h);
+        } else if (resolveByProgram) {
+#ifndef __EMSCRIPTEN__
+            glGenTextures(1, &colour);
+            glBindTexture(GL_TEXTURE_2D_MULTISAMPLE, colour);
+            glTexStorage2DMultisample(GL_TEXTURE_2D_MULTISAMPLE, samples, GL_RGBA8, w, h, GL_TRUE);
+            glBindTexture(GL_TEXTURE_2D_MULTISAMPLE, 0);
+#endif
+        } else {
+            glGenRenderbuffers(1, &colour);
+            glBindRenderbuffer(GL_RENDERBUFFER, colour);
+            glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, w, h);
+        }
         glGenRenderbuffers(1, &depth);
         glBindRenderbuffer(GL_RENDERBUFFER, depth);
         glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT24, w, h);
         glGenFramebuffers(1, &fbo);
         glBindFramebuffer(GL_FRAMEBUFFER, fbo);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colour);
+        if (samples > 0 && !resolveByProgram) {
+            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colour);
+        } else {
+#ifndef __EMSCRIPTEN__
+            const GLenum kind = samples > 0 ? GL_TEXTURE_2D_MULTISAMPLE : GL_TEXTURE_2D;
+#else
+            const GLenum kind = GL_TEXTURE_2D;
+#endif
+            glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, kind, colour, 0);
+        }
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth);
         bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
         if (complete && samples > 0) {
-            glGenRenderbuffers(1, &resolved);
-            glBindRenderbuffer(GL_RENDERBUFFER, resolved);
-            glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
+            resolved = MakeTexture(w, h);
             glGenFramebuffers(1, &resolvedFbo);
             glBindFramebuffer(GL_FRAMEBUFFER, resolvedFbo);
-            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, resolved);
+            glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, resolved, 0);
             complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
         }
         if (!complete) {
@@ -74,28 +189,57 @@ bool SceneTarget::Begin(int w, int h) {
     return true;
 }
 
-void SceneTarget::Present(const std::vector<ScreenRect>& changed, const std::vector<ScreenRect>* shown) {
-    GLuint picture = fbo;
-    if (samples > 0) {
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo);
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolvedFbo);
-        for (const ScreenRect& r : changed) {
-            glBlitFramebuffer(r.X, r.Y, r.X + r.Width, r.Y + r.Height, r.X, r.Y, r.X + r.Width, r.Y + r.Height,
-                              GL_COLOR_BUFFER_BIT, GL_NEAREST);
-        }
-        picture = resolvedFbo;
+void SceneTarget::DrawRects(GLuint program, GLenum target, GLuint texture, const std::vector<ScreenRect>& rects) {
+    corners.clear();
+    for (const ScreenRect& r : rects) {
+        const float x0 = 2.0f * r.X / width - 1, x1 = 2.0f * (r.X + r.Width) / width - 1;
+        const float y0 = 2.0f * r.Y / height - 1, y1 = 2.0f * (r.Y + r.Height) / height - 1;
+        corners.insert(corners.end(), {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y0}, {x1, y1}, {x0, y1}});
     }
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, picture);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    if (!shown) {
-        glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-    } else {
-        for (const ScreenRect& r : *shown) {
-            glBlitFramebuffer(r.X, r.Y, r.X + r.Width, r.Y + r.Height, r.X, r.Y, r.X + r.Width, r.Y + r.Height,
-                              GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    if (corners.empty()) return;
+    glUseProgram(program);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(target, texture);
+    glBindVertexArray(vao);
+    glBindBuffer(GL_ARRAY_BUFFER, vbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(corners.size() * sizeof(Vec2)), corners.data(), GL_STREAM_DRAW);
+    // Not counted in the frame's draws, as the blits these replace were not.
+    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(corners.size()));
+    glBindTexture(target, 0);
+}
+
+void SceneTarget::Present(const std::vector<ScreenRect>& changed, const std::vector<ScreenRect>* shown) {
+    // The copies write every pixel of their rectangles as it is.
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_SCISSOR_TEST);
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glViewport(0, 0, width, height);
+    GLuint picture = colour;
+    if (samples > 0) {
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolvedFbo);
+        if (resolveByProgram) {
+#ifndef __EMSCRIPTEN__
+            glUseProgram(resolve);
+            glUniform1i(resolveSamples, samples);
+            DrawRects(resolve, GL_TEXTURE_2D_MULTISAMPLE, colour, changed);
+#endif
+        } else {
+            glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo);
+            for (const ScreenRect& r : changed) {
+                glBlitFramebuffer(r.X, r.Y, r.X + r.Width, r.Y + r.Height, r.X, r.Y, r.X + r.Width, r.Y + r.Height,
+                                  GL_COLOR_BUFFER_BIT, GL_NEAREST);
+            }
         }
+        picture = resolved;
     }
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (!shown) DrawRects(copy, GL_TEXTURE_2D, picture, {ScreenRect{0, 0, width, height}});
+    else DrawRects(copy, GL_TEXTURE_2D, picture, *shown);
+    glBindVertexArray(0);
+    glUseProgram(0);
     kept = true;
 }
 

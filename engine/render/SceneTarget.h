@@ -7,6 +7,7 @@
 
 #include <vector>
 
+#include "engine/core/Math.h"
 #include "engine/render/DirtyRects.h"
 #include "engine/render/Gl.h"
 
@@ -37,13 +38,22 @@ public:
 
 private:
     void Release();
+    bool MakePrograms();
+    // Draws `program` on each rectangle (whole pixels of the target), reading `texture`.
+    void DrawRects(GLuint program, GLenum target, GLuint texture, const std::vector<ScreenRect>& rects);
 
     int samples = -1; // unknown until the first Begin
     bool usable = true;
     bool kept = false;
+    // The samples are a texture resolved by a program of ours (a 3.1 context), else a
+    // renderbuffer resolved by a blit.
+    bool resolveByProgram = false;
     int width = 0, height = 0;
-    GLuint fbo = 0, colour = 0, depth = 0;
-    GLuint resolvedFbo = 0, resolved = 0; // with samples only
+    GLuint fbo = 0, colour = 0, depth = 0; // colour: a texture, or the blit's renderbuffer
+    GLuint resolvedFbo = 0, resolved = 0;  // with samples only; resolved is a texture
+    GLuint copy = 0, resolve = 0, vao = 0, vbo = 0;
+    GLint resolveSamples = -1;
+    std::vector<Vec2> corners;
 };
 
 } // namespace engine
