@@ -1110,6 +1110,10 @@ void Renderer::Render(World& world, int width, int height, UiViewport uiViewport
     glDepthMask(GL_TRUE);
 }
 
+void Renderer::SetResolveByBlit(bool on) {
+    if (gpu) gpu->Target.SetResolveByBlit(on);
+}
+
 ImageData Renderer::ReadPixels(int width, int height) const {
     ImageData image;
     if (width <= 0 || height <= 0) return image;

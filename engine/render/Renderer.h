@@ -88,6 +88,9 @@ public:
     // swap and got it): a frame that redraws only its changes then also copies only those
     // places into the window and draws the UI again only there, and where the UI changed.
     void SetWindowKeepsPicture(bool on) { keepsWindow = on; }
+    // On: the scene target's samples are resolved by a blit instead of the renderer's own
+    // program (the reference for tests; the browser always blits).
+    void SetResolveByBlit(bool on);
 
     struct Gpu;
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <string>
 
 #include "engine/core/Log.h"
 
@@ -30,20 +31,22 @@ layout(location = 0) in vec2 aCorner;
 void main() { gl_Position = vec4(aCorner, 0.0, 1.0); }
 )";
 
-// The mean of the samples, as a blit resolves them.
-const char* ResolveFragment = R"(#version 310 es
+// The mean of the samples, as a blit resolves them; the count is written in (a loop of known
+// length is unrolled: 2% of a frame under llvmpipe against a counted one).
+std::string ResolveFragment(int samples) {
+    return "#version 310 es\nconst int Samples = " + std::to_string(samples) + ";\n" + R"(
 precision highp float;
 precision highp sampler2DMS;
 uniform sampler2DMS uSamples;
-uniform int uCount;
 out vec4 fragColor;
 void main() {
     ivec2 at = ivec2(gl_FragCoord.xy);
     vec4 sum = vec4(0.0);
-    for (int i = 0; i < uCount; ++i) sum += texelFetch(uSamples, at, i);
-    fragColor = sum / float(uCount);
+    for (int i = 0; i < Samples; ++i) sum += texelFetch(uSamples, at, i);
+    fragColor = sum / float(Samples);
 }
 )";
+}
 
 bool OffersMultisampledTextures() {
 #ifdef __EMSCRIPTEN__
@@ -78,7 +81,7 @@ SceneTarget::~SceneTarget() {
 
 void SceneTarget::Release() {
     if (fbo) glDeleteFramebuffers(1, &fbo);
-    if (colour && samples > 0 && !resolveByProgram) glDeleteRenderbuffers(1, &colour);
+    if (colour && samples > 0 && !sampleTexture) glDeleteRenderbuffers(1, &colour);
     else if (colour) glDeleteTextures(1, &colour);
     if (depth) glDeleteRenderbuffers(1, &depth);
     if (resolvedFbo) glDeleteFramebuffers(1, &resolvedFbo);
@@ -89,24 +92,10 @@ void SceneTarget::Release() {
 }
 
 bool SceneTarget::MakePrograms() {
-    if (!resolveByProgram) {
-        copy = gl::BuildProgram("picture copy", RectVertex, CopyFragment);
-    } else {
-        const gl::ProgramSource sources[] = {{"picture copy", RectVertex, CopyFragment},
-                                             {"sample resolve", ResolveVertex, ResolveFragment}};
-        const std::vector<GLuint> programs = gl::BuildPrograms(sources);
-        copy = programs[0];
-        resolve = programs[1];
-        if (!resolve) resolveByProgram = false; // the blit resolves instead
-    }
+    copy = gl::BuildProgram("picture copy", RectVertex, CopyFragment);
     if (!copy) return false;
     glUseProgram(copy);
     glUniform1i(glGetUniformLocation(copy, "uPicture"), 0);
-    if (resolve) {
-        glUseProgram(resolve);
-        glUniform1i(glGetUniformLocation(resolve, "uSamples"), 0);
-        resolveSamples = glGetUniformLocation(resolve, "uCount");
-    }
     glUseProgram(0);
     glGenVertexArrays(1, &vao);
     glBindVertexArray(vao);
@@ -116,6 +105,18 @@ bool SceneTarget::MakePrograms() {
     glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(Vec2), nullptr);
     glBindVertexArray(0);
     return true;
+}
+
+void SceneTarget::MakeResolve(int count) {
+    if (resolve && resolveCount == count) return;
+    if (resolve) glDeleteProgram(resolve);
+    const std::string fragment = ResolveFragment(count);
+    resolve = gl::BuildProgram("sample resolve", ResolveVertex, fragment.c_str());
+    resolveCount = count;
+    if (!resolve) return; // logged; the blit resolves instead
+    glUseProgram(resolve);
+    glUniform1i(glGetUniformLocation(resolve, "uSamples"), 0);
+    glUseProgram(0);
 }
 
 bool SceneTarget::Begin(int w, int h) {
@@ -131,7 +132,7 @@ bool SceneTarget::Begin(int w, int h) {
         // SCHOOLRUN_MSAA=0 turns the samples off (to compare frame times).
         if (const char* env = std::getenv("SCHOOLRUN_MSAA")) samples = std::clamp(std::atoi(env), 0, static_cast<int>(most));
         if (samples == 1) samples = 0;
-        resolveByProgram = samples > 0 && OffersMultisampledTextures();
+        sampleTexture = samples > 0 && OffersMultisampledTextures();
         if (usable && !MakePrograms()) usable = false;
     }
     if (!usable) return false;
@@ -139,7 +140,7 @@ bool SceneTarget::Begin(int w, int h) {
         Release();
         if (samples == 0) {
             colour = MakeTexture(w, h);
-        } else if (resolveByProgram) {
+        } else if (sampleTexture) {
 #ifndef __EMSCRIPTEN__
             glGenTextures(1, &colour);
             glBindTexture(GL_TEXTURE_2D_MULTISAMPLE, colour);
@@ -156,7 +157,7 @@ bool SceneTarget::Begin(int w, int h) {
         glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT24, w, h);
         glGenFramebuffers(1, &fbo);
         glBindFramebuffer(GL_FRAMEBUFFER, fbo);
-        if (samples > 0 && !resolveByProgram) {
+        if (samples > 0 && !sampleTexture) {
             glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colour);
         } else {
 #ifndef __EMSCRIPTEN__
@@ -168,6 +169,14 @@ bool SceneTarget::Begin(int w, int h) {
         }
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth);
         bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+        if (complete && sampleTexture) {
+            // A driver may give more samples than asked (llvmpipe has only 4): the resolve
+            // averages what there is.
+            GLint made = 0;
+            glGetIntegerv(GL_SAMPLES, &made);
+            MakeResolve(std::max(1, static_cast<int>(made)));
+            glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+        }
         if (complete && samples > 0) {
             resolved = MakeTexture(w, h);
             glGenFramebuffers(1, &resolvedFbo);
@@ -220,10 +229,8 @@ void SceneTarget::Present(const std::vector<ScreenRect>& changed, const std::vec
     GLuint picture = colour;
     if (samples > 0) {
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolvedFbo);
-        if (resolveByProgram) {
+        if (resolve && !resolveByBlit) {
 #ifndef __EMSCRIPTEN__
-            glUseProgram(resolve);
-            glUniform1i(resolveSamples, samples);
             DrawRects(resolve, GL_TEXTURE_2D_MULTISAMPLE, colour, changed);
 #endif
         } else {

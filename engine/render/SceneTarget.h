@@ -35,10 +35,14 @@ public:
     void Forget() { kept = false; }
 
     int Samples() const { return samples; }
+    // Off (the default): the samples are resolved by a program where the context can. On: by
+    // a blit, as a reference for tests.
+    void SetResolveByBlit(bool on) { resolveByBlit = on; }
 
 private:
     void Release();
     bool MakePrograms();
+    void MakeResolve(int count);
     // Draws `program` on each rectangle (whole pixels of the target), reading `texture`.
     void DrawRects(GLuint program, GLenum target, GLuint texture, const std::vector<ScreenRect>& rects);
 
@@ -46,13 +50,14 @@ private:
     bool usable = true;
     bool kept = false;
     // The samples are a texture resolved by a program of ours (a 3.1 context), else a
-    // renderbuffer resolved by a blit.
-    bool resolveByProgram = false;
+    // renderbuffer resolved by a blit (as is the texture should the program not build).
+    bool sampleTexture = false;
+    bool resolveByBlit = false;
     int width = 0, height = 0;
     GLuint fbo = 0, colour = 0, depth = 0; // colour: a texture, or the blit's renderbuffer
     GLuint resolvedFbo = 0, resolved = 0;  // with samples only; resolved is a texture
     GLuint copy = 0, resolve = 0, vao = 0, vbo = 0;
-    GLint resolveSamples = -1;
+    int resolveCount = 0; // the samples the resolve program averages
     std::vector<Vec2> corners;
 };
 

@@ -427,6 +427,16 @@ TEST_F(Submission, ShadowsKeptFromFrameToFrameMatchShadowsDrawnWhole) {
     }
 }
 
+TEST_F(Submission, SamplesResolveAsABlitResolvesThem) {
+    Town();
+    const ImageData ours = Settled();
+    renderer.SetResolveByBlit(true);
+    const ImageData blit = Frame();
+    renderer.SetResolveByBlit(false);
+    ASSERT_EQ(ours.Pixels.size(), blit.Pixels.size());
+    EXPECT_EQ(DifferingPixels(ours, blit), 0);
+}
+
 TEST_F(Submission, WhatLiesOutsideTheViewIsNotDrawnAndWhatEntersIs) {
     Add("Ground", MeshShape::Box, {0, -0.05f, 0}, {10, 0.1f, 10}, {0.5f, 0.8f, 0.4f, 1}, false);
     MeshRenderer* inside = Add("Inside", MeshShape::Box, {0, 0.5f, 0}, {1, 1, 1}, {1, 0, 0, 1});
