@@ -119,6 +119,54 @@ void SceneTarget::MakeResolve(int count) {
     glUseProgram(0);
 }
 
+bool SceneTarget::Make(int w, int h) {
+    Release();
+    if (samples == 0) {
+        colour = MakeTexture(w, h);
+    } else if (sampleTexture) {
+#ifndef __EMSCRIPTEN__
+        glGenTextures(1, &colour);
+        glBindTexture(GL_TEXTURE_2D_MULTISAMPLE, colour);
+        glTexStorage2DMultisample(GL_TEXTURE_2D_MULTISAMPLE, samples, GL_RGBA8, w, h, GL_TRUE);
+        glBindTexture(GL_TEXTURE_2D_MULTISAMPLE, 0);
+#endif
+    } else {
+        glGenRenderbuffers(1, &colour);
+        glBindRenderbuffer(GL_RENDERBUFFER, colour);
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, w, h);
+    }
+    glGenRenderbuffers(1, &depth);
+    glBindRenderbuffer(GL_RENDERBUFFER, depth);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT24, w, h);
+    glGenFramebuffers(1, &fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    if (samples > 0 && !sampleTexture) {
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colour);
+    } else {
+#ifndef __EMSCRIPTEN__
+        const GLenum kind = samples > 0 ? GL_TEXTURE_2D_MULTISAMPLE : GL_TEXTURE_2D;
+#else
+        const GLenum kind = GL_TEXTURE_2D;
+#endif
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, kind, colour, 0);
+    }
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth);
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) return false;
+    if (sampleTexture) {
+        // A driver may give more samples than asked (llvmpipe has only 4): the resolve
+        // averages what there is.
+        GLint made = 0;
+        glGetIntegerv(GL_SAMPLES, &made);
+        MakeResolve(std::max(1, static_cast<int>(made)));
+    }
+    if (samples == 0) return true;
+    resolved = MakeTexture(w, h);
+    glGenFramebuffers(1, &resolvedFbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, resolvedFbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, resolved, 0);
+    return glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+}
+
 bool SceneTarget::Begin(int w, int h) {
     if (samples < 0) {
         GLint windowSamples = 0, most = 0;
@@ -137,52 +185,12 @@ bool SceneTarget::Begin(int w, int h) {
     }
     if (!usable) return false;
     if (w != width || h != height) {
-        Release();
-        if (samples == 0) {
-            colour = MakeTexture(w, h);
-        } else if (sampleTexture) {
-#ifndef __EMSCRIPTEN__
-            glGenTextures(1, &colour);
-            glBindTexture(GL_TEXTURE_2D_MULTISAMPLE, colour);
-            glTexStorage2DMultisample(GL_TEXTURE_2D_MULTISAMPLE, samples, GL_RGBA8, w, h, GL_TRUE);
-            glBindTexture(GL_TEXTURE_2D_MULTISAMPLE, 0);
-#endif
-        } else {
-            glGenRenderbuffers(1, &colour);
-            glBindRenderbuffer(GL_RENDERBUFFER, colour);
-            glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, w, h);
-        }
-        glGenRenderbuffers(1, &depth);
-        glBindRenderbuffer(GL_RENDERBUFFER, depth);
-        glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT24, w, h);
-        glGenFramebuffers(1, &fbo);
-        glBindFramebuffer(GL_FRAMEBUFFER, fbo);
-        if (samples > 0 && !sampleTexture) {
-            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colour);
-        } else {
-#ifndef __EMSCRIPTEN__
-            const GLenum kind = samples > 0 ? GL_TEXTURE_2D_MULTISAMPLE : GL_TEXTURE_2D;
-#else
-            const GLenum kind = GL_TEXTURE_2D;
-#endif
-            glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, kind, colour, 0);
-        }
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth);
-        bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-        if (complete && sampleTexture) {
-            // A driver may give more samples than asked (llvmpipe has only 4): the resolve
-            // averages what there is.
-            GLint made = 0;
-            glGetIntegerv(GL_SAMPLES, &made);
-            MakeResolve(std::max(1, static_cast<int>(made)));
-            glBindFramebuffer(GL_FRAMEBUFFER, fbo);
-        }
-        if (complete && samples > 0) {
-            resolved = MakeTexture(w, h);
-            glGenFramebuffers(1, &resolvedFbo);
-            glBindFramebuffer(GL_FRAMEBUFFER, resolvedFbo);
-            glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, resolved, 0);
-            complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+        bool complete = Make(w, h);
+        if (!complete && sampleTexture) {
+            // Some drivers take fewer samples in a texture than in a renderbuffer.
+            Release();
+            sampleTexture = false;
+            complete = Make(w, h);
         }
         if (!complete) {
             Log::Warning("renderer: no scene target could be made; every frame is drawn in full, edges unsmoothed");
@@ -229,7 +237,7 @@ void SceneTarget::Present(const std::vector<ScreenRect>& changed, const std::vec
     GLuint picture = colour;
     if (samples > 0) {
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolvedFbo);
-        if (resolve && !resolveByBlit) {
+        if (sampleTexture && resolve && !resolveByBlit) {
 #ifndef __EMSCRIPTEN__
             DrawRects(resolve, GL_TEXTURE_2D_MULTISAMPLE, colour, changed);
 #endif

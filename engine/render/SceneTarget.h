@@ -41,6 +41,8 @@ public:
 
 private:
     void Release();
+    // The target's objects at the size; false when a framebuffer is incomplete.
+    bool Make(int width, int height);
     bool MakePrograms();
     void MakeResolve(int count);
     // Draws `program` on each rectangle (whole pixels of the target), reading `texture`.
