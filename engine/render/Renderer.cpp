@@ -401,7 +401,8 @@ void Renderer::StartPrograms() {
     const gl::ProgramSource sources[] = {{"lit mesh", LitVertex, LitFragment},
                                          {"shadow depth", DepthVertex, DepthFragment},
                                          {"particle", ParticleVertex, ParticleFragment},
-                                         {"sky", SkyVertex, SkyFragment}};
+                                         {"sky", SkyVertex, SkyFragment},
+                                         SceneTarget::CopySource()};
     gpu->Programs = gl::StartPrograms(sources);
 }
 
@@ -412,6 +413,7 @@ bool Renderer::Initialise() {
     gpu->Depth = programs[1];
     gpu->Particles = programs[2];
     gpu->Sky = programs[3];
+    gpu->Target.AdoptCopy(programs[4]);
     if (!gpu->Lit || !gpu->Depth || !gpu->Particles || !gpu->Sky) return false;
     auto& lit = gpu->LitAt;
     auto at = [](GLuint program, const char* name) { return glGetUniformLocation(program, name); };

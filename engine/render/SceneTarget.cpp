@@ -91,8 +91,15 @@ void SceneTarget::Release() {
     kept = false;
 }
 
+gl::ProgramSource SceneTarget::CopySource() { return {"picture copy", RectVertex, CopyFragment}; }
+
+void SceneTarget::AdoptCopy(GLuint program) {
+    if (copy) glDeleteProgram(copy);
+    copy = program;
+}
+
 bool SceneTarget::MakePrograms() {
-    copy = gl::BuildProgram("picture copy", RectVertex, CopyFragment);
+    if (!copy) copy = gl::BuildProgram("picture copy", RectVertex, CopyFragment);
     if (!copy) return false;
     glUseProgram(copy);
     glUniform1i(glGetUniformLocation(copy, "uPicture"), 0);

@@ -35,6 +35,11 @@ public:
     void Forget() { kept = false; }
 
     int Samples() const { return samples; }
+    // The copy's program, to be compiled with the renderer's (a browser compiles them all at
+    // once while the scene loads), and the linked program, which the target then owns;
+    // without one it builds its own on the first Begin.
+    static gl::ProgramSource CopySource();
+    void AdoptCopy(GLuint program);
     // Off (the default): the samples are resolved by a program where the context can. On: by
     // a blit, as a reference for tests.
     void SetResolveByBlit(bool on) { resolveByBlit = on; }
