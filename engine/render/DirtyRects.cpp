@@ -62,6 +62,15 @@ long long AreaOf(const std::vector<ScreenRect>& rects) {
     return area;
 }
 
+void RectCorners(const std::vector<ScreenRect>& rects, int width, int height, std::vector<Vec2>& corners) {
+    corners.clear();
+    for (const ScreenRect& r : rects) {
+        const float x0 = 2.0f * r.X / width - 1, x1 = 2.0f * (r.X + r.Width) / width - 1;
+        const float y0 = 2.0f * r.Y / height - 1, y1 = 2.0f * (r.Y + r.Height) / height - 1;
+        corners.insert(corners.end(), {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y0}, {x1, y1}, {x0, y1}});
+    }
+}
+
 void MergeRects(std::vector<ScreenRect>& rects) {
     std::erase_if(rects, [](const ScreenRect& r) { return r.Empty(); });
     for (bool merged = true; merged;) {

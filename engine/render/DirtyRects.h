@@ -31,6 +31,11 @@ ScreenRect ProjectBox(const WorldBox& box, const Mat4& viewProjection, int width
 // The pixels of all the rectangles (overlaps counted twice).
 long long AreaOf(const std::vector<ScreenRect>& rects);
 
+// Two triangles covering each rectangle of a width x height picture, in clip space (x and
+// y from -1 to 1), for a program that draws places: six corners a rectangle, replacing
+// what `corners` held.
+void RectCorners(const std::vector<ScreenRect>& rects, int width, int height, std::vector<Vec2>& corners);
+
 // What a caster's shadow room (ShadowRoom) covers in the picture: the hull of its box swept
 // along the light down to `groundY`, which leaves out the far top corners of the room's box.
 // The whole picture under a low or rising light.

@@ -953,12 +953,7 @@ void Renderer::Render(World& world, int width, int height, UiViewport uiViewport
     // the same pixels either way, in one pass instead of two.
     const auto drawSky = [&] {
         std::vector<Vec2>& corners = gpu->SkyCorners;
-        corners.clear();
-        for (const ScreenRect& rect : redraw) {
-            const float x0 = 2.0f * rect.X / width - 1, x1 = 2.0f * (rect.X + rect.Width) / width - 1;
-            const float y0 = 2.0f * rect.Y / height - 1, y1 = 2.0f * (rect.Y + rect.Height) / height - 1;
-            corners.insert(corners.end(), {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y0}, {x1, y1}, {x0, y1}});
-        }
+        RectCorners(redraw, width, height, corners);
         glBindBuffer(GL_ARRAY_BUFFER, gpu->SkyVbo);
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(corners.size() * sizeof(Vec2)), corners.data(),
                      GL_STREAM_DRAW);

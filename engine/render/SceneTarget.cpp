@@ -214,12 +214,7 @@ bool SceneTarget::Begin(int w, int h) {
 }
 
 void SceneTarget::DrawRects(GLuint program, GLenum target, GLuint texture, const std::vector<ScreenRect>& rects) {
-    corners.clear();
-    for (const ScreenRect& r : rects) {
-        const float x0 = 2.0f * r.X / width - 1, x1 = 2.0f * (r.X + r.Width) / width - 1;
-        const float y0 = 2.0f * r.Y / height - 1, y1 = 2.0f * (r.Y + r.Height) / height - 1;
-        corners.insert(corners.end(), {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y0}, {x1, y1}, {x0, y1}});
-    }
+    RectCorners(rects, width, height, corners);
     if (corners.empty()) return;
     glUseProgram(program);
     glActiveTexture(GL_TEXTURE0);
