@@ -9,6 +9,11 @@
 namespace engine {
 namespace {
 constexpr GLint WantedSamples = 4;
+#ifdef __EMSCRIPTEN__
+constexpr GLenum SampleTexture = GL_TEXTURE_2D; // never made: WebGL 2 has no multisampled textures
+#else
+constexpr GLenum SampleTexture = GL_TEXTURE_2D_MULTISAMPLE;
+#endif
 
 // The picture is copied and resolved by programs of our own rather than by blits: a
 // software driver draws a blit with shaders of its own that it compiles again in every
@@ -131,12 +136,12 @@ bool SceneTarget::Make(int w, int h) {
     if (samples == 0) {
         colour = MakeTexture(w, h);
     } else if (sampleTexture) {
-#ifndef __EMSCRIPTEN__
         glGenTextures(1, &colour);
-        glBindTexture(GL_TEXTURE_2D_MULTISAMPLE, colour);
-        glTexStorage2DMultisample(GL_TEXTURE_2D_MULTISAMPLE, samples, GL_RGBA8, w, h, GL_TRUE);
-        glBindTexture(GL_TEXTURE_2D_MULTISAMPLE, 0);
+        glBindTexture(SampleTexture, colour);
+#ifndef __EMSCRIPTEN__
+        glTexStorage2DMultisample(SampleTexture, samples, GL_RGBA8, w, h, GL_TRUE);
 #endif
+        glBindTexture(SampleTexture, 0);
     } else {
         glGenRenderbuffers(1, &colour);
         glBindRenderbuffer(GL_RENDERBUFFER, colour);
@@ -150,12 +155,7 @@ bool SceneTarget::Make(int w, int h) {
     if (samples > 0 && !sampleTexture) {
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colour);
     } else {
-#ifndef __EMSCRIPTEN__
-        const GLenum kind = samples > 0 ? GL_TEXTURE_2D_MULTISAMPLE : GL_TEXTURE_2D;
-#else
-        const GLenum kind = GL_TEXTURE_2D;
-#endif
-        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, kind, colour, 0);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, samples > 0 ? SampleTexture : GL_TEXTURE_2D, colour, 0);
     }
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth);
     if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) return false;
@@ -240,9 +240,7 @@ void SceneTarget::Present(const std::vector<ScreenRect>& changed, const std::vec
     if (samples > 0) {
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolvedFbo);
         if (sampleTexture && resolve && !resolveByBlit) {
-#ifndef __EMSCRIPTEN__
-            DrawRects(resolve, GL_TEXTURE_2D_MULTISAMPLE, colour, changed);
-#endif
+            DrawRects(resolve, SampleTexture, colour, changed);
         } else {
             glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo);
             for (const ScreenRect& r : changed) {
