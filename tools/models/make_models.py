@@ -337,8 +337,8 @@ def student_body(shirt):
     box(m, at((0, 0.68, 0)), (0.5, 0.5, 0.36), PALETTE[shirt], 0.12)         # shirt
     box(m, at((0, 0.4, 0)), (0.46, 0.14, 0.32), PALETTE["trousers"], 0.05)    # shorts
     for s in (-1, 1):
-        cylinder(m, at((s * 0.12, 0.2, 0)), 0.08, 0.34, PALETTE["skin"], 6, "y", 0.02)
-        box(m, at((s * 0.12, 0.05, 0.04)), (0.15, 0.1, 0.24), PALETTE["white"], 0.04)  # shoes
+        cylinder(m, at((s * 0.12, 0.2, 0)), 0.08, 0.34, PALETTE["skin"], 6, "y")
+        box(m, at((s * 0.12, 0.05, 0.04)), (0.15, 0.1, 0.24), PALETTE["white"], skip=("-y",))  # shoes
     return m
 
 
@@ -348,10 +348,10 @@ def student_head(skin):
     m = Mesh()
     ball(m, (0, 0, 0), 0.3, PALETTE[skin], 6, 10, (1.05, 0.95, 1))
     for s in (-1, 1):
-        box(m, (s * 0.1, 0.01, 0.275), (0.06, 0.09, 0.04), PALETTE["eye"], 0.02)
-        box(m, (s * 0.17, -0.08, 0.24), (0.07, 0.04, 0.04), PALETTE["cheek"], 0.015)
-        box(m, (s * 0.3, -0.01, 0), (0.05, 0.1, 0.08), PALETTE[skin], 0.02)  # ears
-    box(m, (0, -0.12, 0.27), (0.1, 0.025, 0.03), PALETTE["eye"], 0.01)          # mouth
+        box(m, (s * 0.1, 0.01, 0.275), (0.06, 0.09, 0.04), PALETTE["eye"], skip=("-z",))
+        box(m, (s * 0.17, -0.08, 0.24), (0.07, 0.04, 0.04), PALETTE["cheek"], skip=("-z",))
+        box(m, (s * 0.3, -0.01, 0), (0.05, 0.1, 0.08), PALETTE[skin], skip=("-x" if s > 0 else "+x",))  # ears
+    box(m, (0, -0.12, 0.27), (0.1, 0.025, 0.03), PALETTE["eye"], skip=("-z",))  # mouth
     return m
 
 
@@ -362,12 +362,12 @@ def student_hair(colour, style):
     # set back from the face, so no facet of it pokes through the cheeks
     ball(m, (0, 0.05, -0.07), 0.315, PALETTE[colour], 5, 10, (1.06, 0.75, 1))
     if style == 1:  # a fringe
-        box(m, (0, 0.15, 0.19), (0.44, 0.1, 0.14), PALETTE[colour], 0.04)
+        box(m, (0, 0.15, 0.19), (0.44, 0.1, 0.14), PALETTE[colour])
     if style == 2:  # pigtails
         for s in (-1, 1):
             ball(m, (s * 0.32, -0.06, -0.06), 0.1, PALETTE[colour], 4, 6)
     if style == 0:  # a tuft
-        box(m, (0.05, 0.25, 0.02), (0.08, 0.12, 0.08), PALETTE[colour], 0.03)
+        box(m, (0.05, 0.25, 0.02), (0.08, 0.12, 0.08), PALETTE[colour], skip=("-y",))
     return m
 
 
@@ -385,7 +385,7 @@ def student_bag(colour):
 def student_arm(shirt):
     """An arm hanging from the shoulder (the node's origin), hand at the bottom."""
     m = Mesh()
-    box(m, (0, -0.1, 0), (0.13, 0.24, 0.13), PALETTE[shirt], 0.05)
+    box(m, (0, -0.1, 0), (0.13, 0.24, 0.13), PALETTE[shirt])
     ball(m, (0, -0.26, 0), 0.075, PALETTE["skin"], 4, 6)
     return m
 
@@ -408,7 +408,7 @@ def anger_mark():
 def student_marker():
     """The pick-me pin over a waiting student: a round yellow head and a point down."""
     m = Mesh()
-    cylinder(m, (0, 0.08, 0), 0.16, 0.08, PALETTE["marker"], 10, "z", 0.02)
+    cylinder(m, (0, 0.08, 0), 0.16, 0.08, PALETTE["marker"], 10, "z")
     cylinder(m, (0, 0.08, 0.0), 0.07, 0.1, PALETTE["white"], 8, "z")
     cylinder(m, (0, -0.12, 0), 0.11, 0.22, PALETTE["marker_dark"], 4, "y", 0.0, 0.0)
     return m
