@@ -337,7 +337,7 @@ def student_body(shirt):
     box(m, at((0, 0.68, 0)), (0.5, 0.5, 0.36), PALETTE[shirt], 0.12)         # shirt
     box(m, at((0, 0.4, 0)), (0.46, 0.14, 0.32), PALETTE["trousers"], 0.05)    # shorts
     for s in (-1, 1):
-        cylinder(m, at((s * 0.12, 0.2, 0)), 0.08, 0.34, PALETTE["skin"], 6, "y")
+        cylinder(m, at((s * 0.12, 0.2, 0)), 0.08, 0.34, PALETTE["skin"], 5, "y")
         box(m, at((s * 0.12, 0.05, 0.04)), (0.15, 0.1, 0.24), PALETTE["white"], skip=("-y",))  # shoes
     return m
 
@@ -365,7 +365,7 @@ def student_hair(colour, style):
         box(m, (0, 0.15, 0.19), (0.44, 0.1, 0.14), PALETTE[colour])
     if style == 2:  # pigtails
         for s in (-1, 1):
-            ball(m, (s * 0.32, -0.06, -0.06), 0.1, PALETTE[colour], 4, 6)
+            ball(m, (s * 0.32, -0.06, -0.06), 0.1, PALETTE[colour], 3, 6)
     if style == 0:  # a tuft
         box(m, (0.05, 0.25, 0.02), (0.08, 0.12, 0.08), PALETTE[colour], skip=("-y",))
     return m
@@ -386,7 +386,7 @@ def student_arm(shirt):
     """An arm hanging from the shoulder (the node's origin), hand at the bottom."""
     m = Mesh()
     box(m, (0, -0.1, 0), (0.13, 0.24, 0.13), PALETTE[shirt])
-    ball(m, (0, -0.26, 0), 0.075, PALETTE["skin"], 4, 6)
+    ball(m, (0, -0.26, 0), 0.075, PALETTE["skin"], 3, 6)
     return m
 
 
