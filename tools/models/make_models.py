@@ -167,6 +167,8 @@ def cylinder(m, centre, radius, height, colour, segments=10, axis="y", bevel=0.0
     rt = radius if radius_top is None else radius_top
     h = height / 2
     b = min(bevel, h * 0.9, radius * 0.5)
+    if b < SMALLEST_BEVEL:
+        b = 0
     rings = [(-h, radius - b), (-h + b, radius), (h - b, rt), (h, rt - b)] if b > 0 else [(-h, radius), (h, rt)]
     pts = []
     for y, r in rings:
