@@ -324,6 +324,9 @@ def stop_sign():
 # Students are drawn 1.5 times their modelled size (and the importer and the clips place their
 # body pieces 1.5 times as far out): about 2.4 units tall, so they are easy to find from the camera.
 STUDENT_SCALE = 1.5
+# Students are drawn again every frame (their idle clip breathes) and their parts are a few
+# pixels wide: their small parts have no chamfers and faces inside the head are left out, as a
+# software renderer pays for each triangle a shader run over a whole 4 x 4 block of pixels.
 
 
 def student(fn):
