@@ -8,8 +8,11 @@
 # Usage: bench/render.sh [BUILD_DIR] [OTHER_PROGRAM...]
 #   BUILD_DIR      the build to measure (default build/default); its content and levelgen
 #   OTHER_PROGRAM  more schoolrun programs to run on the same content, e.g. an older build's,
-#                  or "BUILD_DIR/app/schoolrun --no-batch" for the unbatched path of this one
-# FRAMES (default 300) and RUNS (default 3, the median is shown) tune it. INSTRUCTIONS=1 adds
+#                  or "BUILD_DIR/app/schoolrun --no-merge" for the unmerged path of this one;
+#                  "build:DIR" runs DIR's program on DIR's own content and a stress town made
+#                  by DIR's levelgen (an older build whose content this one's cannot stand for)
+# FRAMES (default 300) and RUNS (default 3, the median is shown) tune it; PIN=N runs every
+# program on CPU N alone (its threads then share one core: steadier on a shared machine). INSTRUCTIONS=1 adds
 # the instructions a frame costs, counted by valgrind's cachegrind (frames 31-60 of a drive
 # that starts at frame 5): slow (a few minutes a program), but the same on every run however
 # loaded the machine is, where the CPU times of a shared machine swing by up to 2x.
@@ -38,10 +41,13 @@ printf '150 swipe Up\n' >"$work/drive.txt"
 
 median() { sort -n | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}'; }
 
+pin=()
+[ -n "${PIN:-}" ] && pin=(taskset -c "$PIN")
+
 cpu_seconds() { # PROGRAM... -> user + system seconds of one run
   local data
   data=$(mktemp -d -p "$work")
-  LP_NUM_THREADS=1 /usr/bin/time -f "%U %S" "$@" --quiet --data "$data" --size 540x960 --dt 0.0166667 \
+  LP_NUM_THREADS=1 "${pin[@]}" /usr/bin/time -f "%U %S" "$@" --quiet --data "$data" --size 540x960 --dt 0.0166667 \
     --script "$work/drive.txt" 2>&1 >/dev/null | tail -n 1 | awk '{print $1 + $2}'
 }
 
@@ -65,10 +71,23 @@ if [ "${INSTRUCTIONS:-0}" = 1 ] && ! command -v valgrind >/dev/null; then
 fi
 
 for town in level1 stress; do
-  content=$build/content
-  [ "$town" = stress ] && content=$work/stress
   for program in "${programs[@]}"; do
-    read -r -a cmd <<<"$program"
+    content=$build/content
+    [ "$town" = stress ] && content=$work/stress
+    if [[ "$program" == build:* ]]; then
+      other=${program#build:}
+      content=$other/content
+      if [ "$town" = stress ]; then
+        content=$work/stress-$(echo "$other" | md5sum | cut -c1-8)
+        if [ ! -d "$content" ]; then
+          cp -r "$other/content" "$content"
+          "$other/tools/levelgen" --stress 1250 "$content/Prefabs/Levels/Level_01.prefab.json"
+        fi
+      fi
+      cmd=("$other/app/schoolrun")
+    else
+      read -r -a cmd <<<"$program"
+    fi
     per=()
     for _ in $(seq "$runs"); do
       long=$(cpu_seconds "${cmd[@]}" --content "$content" --frames "$frames")
