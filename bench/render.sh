@@ -12,10 +12,11 @@
 #                  "build:DIR" runs DIR's program on DIR's own content and a stress town made
 #                  by DIR's levelgen (an older build whose content this one's cannot stand for)
 # FRAMES (default 300) and RUNS (default 3, the median is shown) tune it; PIN=N runs every
-# program on CPU N alone (its threads then share one core: steadier on a shared machine). INSTRUCTIONS=1 adds
-# the instructions a frame costs, counted by valgrind's cachegrind (frames 31-60 of a drive
-# that starts at frame 5): slow (a few minutes a program), but the same on every run however
-# loaded the machine is, where the CPU times of a shared machine swing by up to 2x.
+# program on CPU N alone (its threads then share one core: steadier on a shared machine).
+# INSTRUCTIONS=1 adds the instructions a frame costs, counted by valgrind's cachegrind (frames
+# 31-60 of a drive that starts at frame 5): slow (a few minutes a program), but the same on
+# every run however loaded the machine is, where the CPU times of a shared machine swing by up
+# to 2x.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build/default}
