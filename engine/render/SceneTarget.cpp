@@ -194,7 +194,8 @@ bool SceneTarget::Begin(int w, int h) {
     if (w != width || h != height) {
         bool complete = Make(w, h);
         if (!complete && sampleTexture) {
-            // Some drivers take fewer samples in a texture than in a renderbuffer.
+            // Some drivers take fewer samples in a texture than in a renderbuffer. (Released
+            // while the flag still says the colour is a texture, so it is deleted as one.)
             Release();
             sampleTexture = false;
             complete = Make(w, h);
